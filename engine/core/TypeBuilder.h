@@ -111,8 +111,7 @@ ValueType MakeValueType() {
       return bool(typed) || !a;
     };
   } else if constexpr (IsVector<M>::value || IsArray<M>::value) {
-    using E = std::conditional_t<IsVector<M>::value, typename IsVector<M>::Element,
-                                 typename IsArray<M>::Element>;
+    using E = typename M::value_type;
     v.kind = ValueKind::List;
     v.element = ValueTypeOf<E>();
     v.name = "list of " + v.element->name;

@@ -1,5 +1,7 @@
 #include "engine/core/TypeRegistry.h"
 
+#include "engine/core/Log.h"
+
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -43,6 +45,8 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
 }
 
 void TypeRegistry::Add(const TypeInfo* info) {
+  if (auto it = R().byName.find(info->name); it != R().byName.end() && it->second->cppType != info->cppType)
+    Log::Warning(fmt::format("two types are named {}; data files see the later one", info->name));
   R().byName[info->name] = info;
   R().byType[info->cppType] = info;
 }
@@ -60,7 +64,7 @@ std::string TypeRegistry::BareName(const std::type_info& type) {
       abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
   std::string name = status == 0 ? demangled.get() : type.name();
   // Engine types read as their bare names, the app's have no namespace to begin with.
-  for (std::string_view prefix : {"engine::detail::", "engine::"}) {
+  for (std::string_view prefix : {"(anonymous namespace)::", "engine::detail::", "engine::"}) {
     std::size_t pos;
     while ((pos = name.find(prefix)) != std::string::npos) name.erase(pos, prefix.size());
   }
