@@ -29,15 +29,16 @@ struct Copier {
     to->SetLocalRotation(from.LocalRotation());
     to->SetLocalScale(from.LocalScale());
     if (const LayoutRect* r = from.Rect()) to->EnsureRect() = *r;
-    for (auto& c : from.Components()) {
-      const TypeInfo* type = TypeRegistry::Find(typeid(*c));
+    for (auto& owned : from.Components()) {
+      const Component* c = owned.get();
+      const TypeInfo* type = TypeRegistry::Of(*c);
       if (!type || !type->createComponent)
         throw std::runtime_error("cannot copy '" + from.Path() + "': component " +
                                  TypeRegistry::BareName(typeid(*c)) + " is not described");
       Component& copy = to->AddComponent(type->createComponent());  // detached: no hooks yet
       copy.SetEnabled(c->Enabled());
       map[c->Handle()] = copy.Handle();
-      components.push_back({c.get(), &copy});
+      components.push_back({c, &copy});
     }
     for (auto& child : from.Children()) to->AdoptChild(Shape(*child));
     return to;
@@ -54,7 +55,7 @@ std::unique_ptr<SceneObject> ObjectCloner::Clone(const SceneObject& original) {
     return it == copier.map.end() ? h : it->second;
   };
   for (auto [from, to] : copier.components) {
-    const TypeInfo& type = *TypeRegistry::Find(typeid(*from));
+    const TypeInfo& type = *TypeRegistry::Of(*from);
     Values::CopyFields(type, type.fromObject(const_cast<Component*>(from)), type.fromObject(to),
                        remap);
   }

@@ -12,6 +12,8 @@ class TypeRegistry {
  public:
   static const TypeInfo* Find(std::string_view name);
   static const TypeInfo* Find(std::type_index type);
+  // The description of an object's dynamic type, if it has one.
+  static const TypeInfo* Of(const Object& object) { return Find(typeid(object)); }
   static std::vector<const TypeInfo*> All();
   // The name of a C++ type without the engine's namespace ("Image", "StoryController").
   static std::string BareName(const std::type_info& type);

@@ -225,7 +225,7 @@ void World::RunDelayedCalls() {
   for (const DelayedCall& call : due) {
     auto* c = dynamic_cast<Component*>(Object::Resolve(call.owner));
     if (!c || c->_destroyQueued) continue;  // stops with its owner
-    const TypeInfo* type = TypeRegistry::Find(typeid(*c));
+    const TypeInfo* type = TypeRegistry::Of(*c);
     const OperationInfo* op = type ? type->FindOperation(call.operation) : nullptr;
     if (!op || op->arg != ArgKind::None) {
       Log::Error(fmt::format("Trying to Invoke method: {}.{} couldn't be called.",
