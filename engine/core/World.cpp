@@ -47,7 +47,11 @@ Scene& World::SetActiveScene(std::unique_ptr<Scene> scene) {
   while (!_active->_roots.empty()) DestroyObjectNow(*_active->_roots.back());
   _active = std::move(scene);
   _active->_live = true;
-  for (std::size_t i = 0; i < _active->_roots.size(); ++i) _active->_roots[i]->RefreshActive(true);
+  // Creation hooks may move roots away (to the persistent scene) or add new ones.
+  std::vector<Ref<SceneObject>> roots;
+  for (auto& r : _active->_roots) roots.emplace_back(r.get());
+  for (auto& r : roots)
+    if (r && r->GetScene() == _active.get() && !r->Parent()) r->RefreshActive(true);
   return *_active;
 }
 

@@ -1,0 +1,5 @@
+#pragma once
+#include "engine/core/Component.h"
+
+// Scenes carry it; it has no behaviour of its own.
+class EscapeHandler : public engine::Component {};

@@ -1,0 +1,9 @@
+#pragma once
+#include "engine/core/Component.h"
+
+// Scenes carry it; it has no work of its own yet.
+class ScrollingManager : public engine::Component {
+ protected:
+  void OnSceneStart() override;
+  void OnFrame() override;
+};
