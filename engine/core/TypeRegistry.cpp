@@ -19,9 +19,11 @@ struct Registry {
   std::unordered_map<std::type_index, const EnumInfo*> enums;
 };
 
+// Never destroyed: descriptions must outlive every static that may still use them at exit,
+// and staying reachable keeps leak checkers quiet.
 Registry& R() {
-  static Registry r;
-  return r;
+  static Registry* r = new Registry();
+  return *r;
 }
 
 }  // namespace

@@ -1,0 +1,278 @@
+#include "engine/runtime/Program.h"
+
+#include <SDL.h>
+#include <fmt/format.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "engine/core/Application.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/runtime/Renderer.h"
+#include "engine/runtime/SceneDrawer.h"
+#include "engine/runtime/ScriptContext.h"
+#include "engine/runtime/ScriptError.h"
+#include "engine/runtime/ScriptRunner.h"
+#include "engine/runtime/Window.h"
+#include "engine/scene/Project.h"
+#include "engine/scene/SceneError.h"
+#include "engine/scene/Scenes.h"
+#include "engine/services/AddressOpener.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kHeadlessDelta = 1.0f / 60.0f;
+constexpr int kHeadlessWidth = 1080, kHeadlessHeight = 1920;
+constexpr int kWindowWidth = 540, kWindowHeight = 960;
+
+volatile std::sig_atomic_t gSignal = 0;
+void OnSignal(int sig) { gSignal = sig; }
+
+bool gLogToFile = false;
+
+// One line on stderr, and into the log file too so a run's record shows how it ended.
+void Complain(const std::string& message) {
+  if (gLogToFile) Log::Error(message);
+  std::fprintf(stderr, "lanternfolk: %s\n", message.c_str());
+}
+
+std::string ExecutablePath() {
+  std::error_code ec;
+  fs::path p = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : p.string();
+}
+
+bool MakeDir(const std::string& dir, std::string* why) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (fs::is_directory(dir)) return true;
+  *why = ec ? ec.message() : "not a directory";
+  return false;
+}
+
+std::string SceneNames(const Project& p) {
+  std::string names;
+  for (const auto& e : p.scenes) names += (names.empty() ? "" : ", ") + e.name;
+  return names.empty() ? "none" : names;
+}
+
+// Cleared on every way out, so nothing installed for this run outlives it.
+struct RunScope {
+  ~RunScope() {
+    Screen::SetSleepTimeoutHandler(nullptr);
+    Application::SetOpener(nullptr);
+    Time::SetRealClock(nullptr);
+    Settings::Close();
+    Log::CloseFile();
+    Log::SetStderr(true);
+    gLogToFile = false;
+  }
+};
+
+}  // namespace
+
+int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
+  LogCapture log;  // the whole run, for expect-log
+  RunScope scope;
+
+  // Everything named on the command line is checked before anything starts.
+  if (!o.logFile.empty() && !Log::SetFile(o.logFile)) {
+    std::fprintf(stderr, "lanternfolk: --log: cannot open '%s'\n", o.logFile.c_str());
+    return kBadUsage;
+  }
+  if (!o.logFile.empty()) {
+    // A run asked to keep its log keeps the terminal for failures.
+    Log::SetStderr(false);
+    gLogToFile = true;
+  }
+  const std::string dataDir =
+      o.dataDir.empty() ? CommandLine::DefaultDataDir(bundledDataDir, ExecutablePath()) : o.dataDir;
+  if (!fs::is_directory(dataDir)) {
+    Complain(o.dataDir.empty() ? fmt::format("no bundled content pack at '{}'", dataDir)
+                               : fmt::format("--data: no directory '{}'", dataDir));
+    return kBadUsage;
+  }
+  const std::string userDir =
+      o.userDir.empty() ? CommandLine::DefaultUserDir(std::getenv) : o.userDir;
+  if (userDir.empty()) {
+    Complain("no user directory: neither XDG_DATA_HOME nor HOME is set; pass --user-dir");
+    return kBadUsage;
+  }
+  std::string why;
+  if (!MakeDir(userDir, &why)) {
+    Complain(fmt::format("--user-dir: cannot create '{}': {}", userDir, why));
+    return kBadUsage;
+  }
+  const std::string screenshotDir = o.screenshotDir.empty() ? "." : o.screenshotDir;
+  if (!MakeDir(screenshotDir, &why)) {
+    Complain(fmt::format("--screenshot-dir: cannot create '{}': {}", screenshotDir, why));
+    return kBadUsage;
+  }
+  std::optional<ScriptRunner> script;
+  if (!o.scriptFile.empty()) {
+    if (!fs::is_regular_file(o.scriptFile)) {
+      Complain(fmt::format("--script: no file '{}'", o.scriptFile));
+      return kBadUsage;
+    }
+    try {
+      script = ScriptRunner::Load(o.scriptFile);
+    } catch (const ScriptError& e) {
+      Complain(e.what());
+      return kFailed;
+    }
+  }
+
+  Application::SetDataDir(dataDir);
+  Application::SetUserDir(userDir);
+  if (o.seed) Random::Seed(*o.seed);
+  if (o.dpi) Screen::SetDpi(*o.dpi);
+  Settings::Open((fs::path(userDir) / "settings.db").string());
+
+  Project project;
+  try {
+    project = Project::Load(dataDir);
+  } catch (const SceneError& e) {
+    Complain(e.what());
+    return kFailed;
+  }
+  int start = 0;
+  if (!o.scene.empty()) {
+    start = project.IndexOf(o.scene);
+    if (start < 0) {
+      Complain(fmt::format("--scene: no scene '{}' in the project (scenes: {})", o.scene,
+                           SceneNames(project)));
+      return kBadUsage;
+    }
+  } else if (project.scenes.empty()) {
+    Complain(fmt::format("{}: the project lists no scenes",
+                         (fs::path(dataDir) / "project.json").string()));
+    return kFailed;
+  }
+  const std::string sceneName = project.scenes[start].name;
+  Scenes::UseProject(std::move(project), dataDir);
+
+  bool headless = o.headless;
+  std::unique_ptr<Window> window;
+  if (!headless) {
+    window = Window::Open(o.width.value_or(kWindowWidth), o.height.value_or(kWindowHeight), &why);
+    if (!window) {
+      std::fprintf(stderr, "lanternfolk: no display; running headless\n");
+      headless = true;
+    }
+  }
+  Application::SetHeadless(headless);
+  if (!headless) Application::SetOpener(AddressOpener::Open);
+
+  std::unique_ptr<Renderer> renderer =
+      window ? Renderer::ForWindow(window->Handle(), &why)
+             : Renderer::Offscreen(o.width.value_or(kHeadlessWidth),
+                                   o.height.value_or(kHeadlessHeight), &why);
+  if (!renderer) {
+    Complain(fmt::format("cannot draw: {}", why));
+    return kFailed;
+  }
+  Screen::SetSize(renderer->Width(), renderer->Height());
+  if (window) {
+    Screen::SetSleepTimeoutHandler([](int timeout) {
+      if (timeout == Screen::NeverSleep)
+        SDL_DisableScreenSaver();
+      else
+        SDL_EnableScreenSaver();
+    });
+  }
+
+  World world;
+  if (window) {
+    const Uint64 origin = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Time::SetRealClock([origin, frequency] {
+      return static_cast<double>(SDL_GetPerformanceCounter() - origin) / frequency;
+    });
+  }
+  if (!Scenes::LoadNow(start)) {
+    Complain(fmt::format("scene '{}' could not be loaded (the log says why)", sceneName));
+    return kFailed;
+  }
+  Log::Info(fmt::format("lanternfolk: running scene '{}' {} at {}x{}", sceneName,
+                        headless ? "headless" : "in a window", renderer->Width(),
+                        renderer->Height()));
+  world.AddSystem(FramePhase::Draw, [&] { SceneDrawer::Draw(world, *renderer); });
+
+  gSignal = 0;
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  ScriptContext ctx{world, renderer.get(), &log, screenshotDir};
+  const bool limited = o.frames || o.seconds;
+  const std::optional<std::int64_t> headlessLimit = o.HeadlessFrameLimit();
+  auto limitReached = [&](std::int64_t frames) {
+    if (headless) return headlessLimit && frames >= *headlessLimit;
+    return (o.frames && frames >= *o.frames) ||
+           (o.seconds && Time::UnscaledTime() >= *o.seconds - 1e-9);
+  };
+
+  std::int64_t frames = 0;
+  bool closed = false;
+  Uint64 last = window ? SDL_GetPerformanceCounter() : 0;
+  for (;;) {
+    Input::BeginFrame();
+    if (window && !window->PumpEvents(world)) {
+      closed = true;
+      break;
+    }
+    if (script && !script->Finished()) {
+      try {
+        script->Tick(ctx);
+      } catch (const ScriptError& e) {
+        Complain(e.what());
+        return kFailed;
+      }
+    }
+    if (ctx.quit || gSignal) break;
+    if (script && script->Finished() && !limited) break;
+    if (limitReached(frames)) break;
+
+    float delta = kHeadlessDelta;
+    if (window) {
+      const Uint64 now = SDL_GetPerformanceCounter();
+      delta = static_cast<float>(static_cast<double>(now - last) /
+                                 static_cast<double>(SDL_GetPerformanceFrequency()));
+      last = now;
+      if (frames == 0) delta = 1.0f / static_cast<float>(Application::EffectiveFrameRate());
+    }
+    world.Step(delta);
+    ++frames;
+
+    if (window) {
+      const double frameTime = 1.0 / Application::EffectiveFrameRate();
+      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
+      if (spent < frameTime) SDL_Delay(static_cast<Uint32>((frameTime - spent) * 1000.0));
+    }
+  }
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+
+  if (gSignal) return 128 + gSignal;
+  if (script && !script->Finished() && !ctx.quit && !closed) {
+    Complain(fmt::format("{}: the run ended after {} frames before this step was done",
+                         script->Where(), frames));
+    return kFailed;
+  }
+  return 0;
+}
+
+}  // namespace engine

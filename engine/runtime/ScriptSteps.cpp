@@ -1,0 +1,406 @@
+#include "engine/runtime/ScriptSteps.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/core/Values.h"
+#include "engine/core/World.h"
+#include "engine/runtime/PngWriter.h"
+#include "engine/runtime/Pointer.h"
+#include "engine/runtime/Renderer.h"
+#include "engine/runtime/ScriptContext.h"
+#include "engine/runtime/ScriptError.h"
+
+namespace engine {
+namespace {
+
+using Progress = ScriptStep::Progress;
+
+// Frames step whole 1/60 s, which float sums land on only within rounding.
+constexpr double kTimeSlack = 1e-6;
+constexpr double kDefaultTolerance = 1e-4;
+
+SceneObject* FindObject(World& world, const std::string& path) {
+  for (Scene* scene : world.LoadedScenes())
+    if (SceneObject* o = scene->FindPath(path)) return o;
+  return nullptr;
+}
+
+std::string Bool(bool b) { return b ? "true" : "false"; }
+
+// Runs a fixed list of actions, one per frame; the step is done the frame after the last,
+// so what the input caused has happened before the next step looks.
+class FrameSequence : public ScriptStep {
+ public:
+  Progress Tick(ScriptContext& ctx) override {
+    if (_next == Frames()) return Progress::Done;
+    Act(ctx, _next++);
+    return Progress::NeedsFrame;
+  }
+
+ protected:
+  virtual int Frames() const = 0;
+  virtual void Act(ScriptContext& ctx, int frame) = 0;
+
+ private:
+  int _next = 0;
+};
+
+class WaitStep : public ScriptStep {
+ public:
+  explicit WaitStep(const ScriptArgs& a) {
+    a.Expect(1, "SECONDS");
+    _seconds = a.NonNegative(0, "SECONDS");
+  }
+  Progress Tick(ScriptContext&) override {
+    const double now = Time::UnscaledTime();
+    if (!_start) _start = now;
+    return now - *_start >= _seconds - kTimeSlack ? Progress::Done : Progress::NeedsFrame;
+  }
+
+ private:
+  double _seconds = 0;
+  std::optional<double> _start;
+};
+
+class TapStep : public FrameSequence {
+ public:
+  explicit TapStep(const ScriptArgs& a) {
+    if (a.Count() == 2) {
+      _at = Vec2{a.Number(0, "X"), a.Number(1, "Y")};
+    } else {
+      a.Expect(1, "PATH' or 'tap X Y");
+      _path = a.Word(0);
+    }
+  }
+
+ protected:
+  int Frames() const override { return 2; }
+  void Act(ScriptContext& ctx, int frame) override {
+    if (frame == 0) {
+      if (!_path.empty()) {
+        SceneObject* o = FindObject(ctx.world, _path);
+        if (!o) throw ScriptError(fmt::format("tap {}: no object at that path", _path));
+        if (!o->ActiveInHierarchy())
+          throw ScriptError(fmt::format("tap {}: the object is not active", _path));
+        _at = o->Position().XY();
+      }
+      Pointer::Down(_at);
+    } else {
+      Pointer::Up(_at);
+    }
+  }
+
+ private:
+  std::string _path;
+  Vec2 _at;
+};
+
+class DragStep : public ScriptStep {
+ public:
+  explicit DragStep(const ScriptArgs& a) {
+    a.Expect(5, "X1 Y1 X2 Y2 SECONDS");
+    _from = {a.Number(0, "X1"), a.Number(1, "Y1")};
+    _to = {a.Number(2, "X2"), a.Number(3, "Y2")};
+    _seconds = a.NonNegative(4, "SECONDS");
+  }
+  Progress Tick(ScriptContext&) override {
+    const double now = Time::UnscaledTime();
+    switch (_stage) {
+      case Stage::Press:
+        Pointer::Down(_from);
+        _start = now;
+        _stage = Stage::Move;
+        return Progress::NeedsFrame;
+      case Stage::Move: {
+        const double t = _seconds <= 0 ? 1.0 : std::min(1.0, (now - _start) / _seconds);
+        const float f = t >= 1 - kTimeSlack ? 1.0f : static_cast<float>(t);
+        Pointer::Move(_from + (_to - _from) * f);
+        if (f >= 1) _stage = Stage::Release;
+        return Progress::NeedsFrame;
+      }
+      case Stage::Release:
+        Pointer::Up(_to);
+        _stage = Stage::Finished;
+        return Progress::NeedsFrame;
+      case Stage::Finished:
+        break;
+    }
+    return Progress::Done;
+  }
+
+ private:
+  enum class Stage { Press, Move, Release, Finished };
+  Vec2 _from, _to;
+  double _seconds = 0;
+  double _start = 0;
+  Stage _stage = Stage::Press;
+};
+
+class KeyStep : public FrameSequence {
+ public:
+  explicit KeyStep(const ScriptArgs& a) {
+    a.Expect(2, "NAME down|up");
+    _name = a.Word(0);
+    _down = a.Choice(1, "down", "up");
+  }
+
+ protected:
+  int Frames() const override { return 1; }
+  void Act(ScriptContext&, int) override { Input::FeedKey(_name, _down); }
+
+ private:
+  std::string _name;
+  bool _down = false;
+};
+
+// A step done at once by one call.
+class ActionStep : public ScriptStep {
+ public:
+  explicit ActionStep(std::function<void(ScriptContext&)> action) : _action(std::move(action)) {}
+  Progress Tick(ScriptContext& ctx) override {
+    _action(ctx);
+    return Progress::Done;
+  }
+
+ private:
+  std::function<void(ScriptContext&)> _action;
+};
+
+class ScreenshotStep : public ScriptStep {
+ public:
+  explicit ScreenshotStep(const ScriptArgs& a) {
+    a.ExpectAtLeast(1, "NAME");
+    _name = a.Rest(0) + ".png";
+  }
+  Progress Tick(ScriptContext& ctx) override {
+    const Pixels pixels = ctx.renderer ? ctx.renderer->ReadPixels() : Pixels{};
+    if (pixels.rgba.empty()) {
+      // At the very start nothing is drawn yet: the first frame will be.
+      if (ctx.renderer && !_waited) {
+        _waited = true;
+        return Progress::NeedsFrame;
+      }
+      throw ScriptError(fmt::format("screenshot {}: no frame drawn", _name));
+    }
+    const std::filesystem::path path = std::filesystem::path(ctx.screenshotDir) / _name;
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    std::string error;
+    if (!PngWriter::Write(path.string(), pixels, &error))
+      throw ScriptError(fmt::format("screenshot: {}", error));
+    Log::Info(fmt::format("script: screenshot {} ({}x{})", _name, pixels.width, pixels.height));
+    return Progress::Done;
+  }
+
+ private:
+  std::string _name;
+  bool _waited = false;
+};
+
+class ExpectLogStep : public ScriptStep {
+ public:
+  explicit ExpectLogStep(const ScriptArgs& a) {
+    a.ExpectAtLeast(1, "TEXT");
+    _text = a.Rest(0);
+  }
+  Progress Tick(ScriptContext& ctx) override {
+    if (!ctx.log || !ctx.log->Contains(_text))
+      throw ScriptError(fmt::format("expect-log {}: no such line was logged", _text));
+    return Progress::Done;
+  }
+
+ private:
+  std::string _text;
+};
+
+class ExpectActiveStep : public ScriptStep {
+ public:
+  explicit ExpectActiveStep(const ScriptArgs& a) {
+    a.Expect(2, "PATH true|false");
+    _path = a.Word(0);
+    _expected = a.Choice(1, "true", "false");
+  }
+  Progress Tick(ScriptContext& ctx) override {
+    SceneObject* o = FindObject(ctx.world, _path);
+    const bool active = o && o->ActiveInHierarchy() && !o->IsDestroyQueued();
+    if (active != _expected)
+      throw ScriptError(fmt::format("expect-active {}: expected {}, got {}{}", _path,
+                                    Bool(_expected), Bool(active),
+                                    o ? "" : " (no object at that path)"));
+    return Progress::Done;
+  }
+
+ private:
+  std::string _path;
+  bool _expected = false;
+};
+
+bool IsNumeric(ValueKind k) {
+  switch (k) {
+    case ValueKind::Int:
+    case ValueKind::Float:
+    case ValueKind::Double:
+    case ValueKind::Vec2:
+    case ValueKind::Vec3:
+    case ValueKind::Color:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::optional<double> ToNumber(const std::string& w) {
+  double v = 0;
+  auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+  if (ec != std::errc() || end != w.data() + w.size()) return std::nullopt;
+  return v;
+}
+
+class ExpectValueStep : public ScriptStep {
+ public:
+  explicit ExpectValueStep(const ScriptArgs& a) {
+    a.ExpectAtLeast(4, "PATH COMPONENT FIELD VALUE");
+    _path = a.Word(0);
+    _typeName = a.Word(1);
+    _fieldName = a.Word(2);
+    _expected = a.Rest(3);
+    _type = TypeRegistry::Find(_typeName);
+    if (!_type || _type->kind != TypeKind::Component)
+      throw ScriptError(fmt::format("expect-value: no component type '{}'", _typeName));
+    _field = _type->FindField(_fieldName);
+    if (!_field)
+      throw ScriptError(fmt::format("expect-value: {} has no field '{}'", _typeName, _fieldName));
+    if (IsNumeric(_field->type->kind)) ReadNumbers(a);
+  }
+
+  Progress Tick(ScriptContext& ctx) override {
+    const std::string where = fmt::format("expect-value {} {}.{}", _path, _typeName, _fieldName);
+    SceneObject* o = FindObject(ctx.world, _path);
+    if (!o) throw ScriptError(where + ": no object at that path");
+    void* self = nullptr;
+    for (const auto& c : o->Components())
+      if ((self = _type->fromObject(c.get()))) break;
+    if (!self) throw ScriptError(fmt::format("{}: the object has no {}", where, _typeName));
+    const std::string shown = Values::Show(*_field->type, _field->Get(self));
+    if (!Matches(shown))
+      throw ScriptError(fmt::format("{}: expected {}, got {}", where, _expected, shown));
+    return Progress::Done;
+  }
+
+ private:
+  void ReadNumbers(const ScriptArgs& a) {
+    for (int i = 3; i < a.Count(); ++i) {
+      const std::string& w = a.Word(i);
+      if (i == a.Count() - 1 && w.size() > 1 && w[0] == '~') {
+        auto tol = ToNumber(w.substr(1));
+        if (!tol || *tol < 0)
+          throw ScriptError(fmt::format("expect-value: tolerance must be a number, got '{}'", w));
+        _tolerance = *tol;
+        continue;
+      }
+      auto v = ToNumber(w);
+      if (!v)
+        throw ScriptError(fmt::format("expect-value: {}.{} is a {}: '{}' is not a number",
+                                      _typeName, _fieldName, _field->type->name, w));
+      _numbers.push_back(*v);
+    }
+    if (_numbers.empty())
+      throw ScriptError(fmt::format("expect-value: {}.{} is a {}: expected numbers", _typeName,
+                                    _fieldName, _field->type->name));
+  }
+
+  bool Matches(const std::string& shown) const {
+    if (!IsNumeric(_field->type->kind)) return shown == _expected;
+    const auto words = ScriptArgs::Split(shown);
+    if (words.size() != _numbers.size()) return false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      auto v = ToNumber(words[i]);
+      if (!v || !(std::abs(*v - _numbers[i]) <= _tolerance)) return false;
+    }
+    return true;
+  }
+
+  std::string _path, _typeName, _fieldName, _expected;
+  const TypeInfo* _type = nullptr;
+  const FieldInfo* _field = nullptr;
+  std::vector<double> _numbers;
+  double _tolerance = kDefaultTolerance;
+};
+
+template <class Step>
+ScriptSteps::Factory Make() {
+  return [](const ScriptArgs& a) { return std::make_unique<Step>(a); };
+}
+
+ScriptSteps::Factory Action(std::function<void(ScriptContext&)> action) {
+  return [action](const ScriptArgs& a) {
+    a.Expect(0, "");
+    return std::make_unique<ActionStep>(action);
+  };
+}
+
+struct Table {
+  std::map<std::string, ScriptSteps::Factory, std::less<>> factories;
+  std::vector<std::string> order;
+  void Add(const std::string& name, ScriptSteps::Factory f) {
+    if (!factories.contains(name)) order.push_back(name);
+    factories[name] = std::move(f);
+  }
+};
+
+Table& TheTable() {
+  static Table table = [] {
+    Table t;
+    t.Add("wait", Make<WaitStep>());
+    t.Add("tap", Make<TapStep>());
+    t.Add("drag", Make<DragStep>());
+    t.Add("key", Make<KeyStep>());
+    t.Add("pause", Action([](ScriptContext& c) { c.world.SetPaused(true); }));
+    t.Add("resume", Action([](ScriptContext& c) { c.world.SetPaused(false); }));
+    t.Add("focus", [](const ScriptArgs& a) {
+      a.Expect(1, "lost|gained");
+      const bool focused = a.Choice(0, "gained", "lost");
+      return std::make_unique<ActionStep>(
+          [focused](ScriptContext& c) { c.world.SetFocused(focused); });
+    });
+    t.Add("screenshot", Make<ScreenshotStep>());
+    t.Add("expect-log", Make<ExpectLogStep>());
+    t.Add("expect-active", Make<ExpectActiveStep>());
+    t.Add("expect-value", Make<ExpectValueStep>());
+    t.Add("quit", Action([](ScriptContext& c) { c.quit = true; }));
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+void ScriptSteps::Add(const std::string& name, Factory factory) {
+  TheTable().Add(name, std::move(factory));
+}
+
+std::unique_ptr<ScriptStep> ScriptSteps::Make(const ScriptArgs& args) {
+  auto& t = TheTable();
+  auto it = t.factories.find(args.Step());
+  if (it == t.factories.end()) {
+    std::string known;
+    for (const auto& n : t.order) known += (known.empty() ? "" : ", ") + n;
+    throw ScriptError(fmt::format("unknown step '{}' (known: {})", args.Step(), known));
+  }
+  return it->second(args);
+}
+
+}  // namespace engine

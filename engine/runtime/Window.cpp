@@ -1,0 +1,139 @@
+#include "engine/runtime/Window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "engine/core/Input.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/runtime/CanvasView.h"
+#include "engine/runtime/Pointer.h"
+
+namespace engine {
+namespace {
+
+std::string KeyName(SDL_Keycode key) {
+  std::string name = SDL_GetKeyName(key);
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return name;
+}
+
+int MouseButton(Uint8 sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    default:
+      return sdlButton - 1;  // X1, X2 follow
+  }
+}
+
+bool IsSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(int width, int height, std::string* error) {
+  // Without a display SDL would fall back to drivers that show nothing, or print the
+  // display libraries' complaints; a driver asked for by name is still tried.
+  if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY") && !IsSet("SDL_VIDEODRIVER")) {
+    if (error) *error = "no DISPLAY or WAYLAND_DISPLAY";
+    return nullptr;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = SDL_GetError();
+    return nullptr;
+  }
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if ((driver == "offscreen" || driver == "dummy") && !IsSet("SDL_VIDEODRIVER")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (error) *error = "no display, only the " + driver + " video driver";
+    return nullptr;
+  }
+  std::unique_ptr<Window> w(new Window());
+  w->_window = SDL_CreateWindow("Lanternfolk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                width, height, SDL_WINDOW_RESIZABLE);
+  if (!w->_window) {
+    if (error) *error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  return w;
+}
+
+Window::~Window() {
+  if (_window) SDL_DestroyWindow(_window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::PumpEvents(World& world) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(_window, &w, &h);
+  const CanvasView view(w, h);
+  auto canvas = [&](int x, int y) { return view.ToCanvas({float(x), float(y)}); };
+  bool open = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        open = false;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        const Vec2 at = canvas(e.button.x, e.button.y);
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          down ? Pointer::Down(at) : Pointer::Up(at);
+        } else {
+          Input::FeedMousePosition(at);
+          Input::FeedMouseButton(MouseButton(e.button.button), down);
+        }
+        break;
+      }
+      case SDL_MOUSEMOTION: {
+        const Vec2 at = canvas(e.motion.x, e.motion.y);
+        if (e.motion.state & SDL_BUTTON_LMASK)
+          Pointer::Move(at);
+        else
+          Pointer::Hover(at);
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (!e.key.repeat) Input::FeedKey(KeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_MINIMIZED:
+            if (!_minimised) world.SetPaused(true);
+            _minimised = true;
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            if (_minimised) world.SetPaused(false);
+            _minimised = false;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            world.SetFocused(false);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            world.SetFocused(true);
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Screen::SetSize(e.window.data1, e.window.data2);
+            break;
+        }
+        break;
+    }
+  }
+  return open;
+}
+
+}  // namespace engine

@@ -1,0 +1,179 @@
+// Runs the real program, headless, the way a developer or CI would.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Program.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Result {
+  int status = -1;
+  std::string err;
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::temp_directory_path() /
+          ("lanternfolk-" + std::string(info->name()) + "-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir);
+  }
+
+  // The program on the bundled pack, headless, with its own user dir and no display.
+  Result Run(std::vector<std::string> args, const std::string& tag = "run") {
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + Quote(LANTERNFOLK_BINARY);
+    for (const auto& a : args) cmd += " " + Quote(a);
+    const fs::path errFile = dir / (tag + ".err");
+    cmd += " >/dev/null 2>" + Quote(errFile.string());
+    const int raw = std::system(cmd.c_str());
+    Result r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.err = ReadAll(errFile);
+    return r;
+  }
+  std::vector<std::string> Headless(const std::string& tag) {
+    return {"--headless",
+            "--data",
+            LANTERNFOLK_DATA_DIR,
+            "--user-dir",
+            (dir / (tag + "-user")).string(),
+            "--log",
+            (dir / (tag + ".log")).string()};
+  }
+  Result RunScript(const std::string& text, std::vector<std::string> extra = {}) {
+    const fs::path script = dir / "script.txt";
+    std::ofstream(script) << text;
+    auto args = Headless("script");
+    args.insert(args.end(), {"--script", script.string()});
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Run(args, "script");
+  }
+
+  fs::path dir;
+};
+
+TEST_F(ProgramTest, PassingScriptExitsZeroAndKeepsItsLog) {
+  auto args = Headless("pass");
+  args.insert(args.end(), {"--script", std::string(LANTERNFOLK_TEST_DIR) +
+                                           "/fixtures/scripts/demo-checks.txt"});
+  const Result r = Run(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");  // the log went to its file
+  const std::string log = ReadAll(dir / "pass.log");
+  EXPECT_NE(log.find("[info] demo: Lantern at"), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(dir / "pass-user" / "settings.db"));
+}
+
+TEST_F(ProgramTest, FailingOrUnknownStepExitsNonZeroNamingTheLine) {
+  const std::string script = (dir / "script.txt").string();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"wait 0.1\nexpect-active Stage/Curtain true\n",
+       ":2: expect-active Stage/Curtain: expected true, got false"},
+      {"expect-value Stage/Lantern DemoOrbit radius 301\n",
+       ":1: expect-value Stage/Lantern DemoOrbit.radius: expected 301, got 300"},
+      {"# nothing yet\nexpect-log the end\n", ":2: expect-log the end: no such line was logged"},
+      {"tap Stage/Curtain\n", ":1: tap Stage/Curtain: the object is not active"},
+      {"wait 1\nfly away\n", ":2: unknown step 'fly'"},
+      {"wait 5\n", ":1: wait 5: the run ended after 30 frames before this step was done"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
+    const Result r = RunScript(text, {"--seconds", "0.5"});
+    EXPECT_EQ(r.status, Program::kFailed);
+    const std::string start = "lanternfolk: script " + script + message;
+    EXPECT_EQ(r.err.substr(0, start.size()), start) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
+TEST_F(ProgramTest, SameSeedSameLogAndTheSeedReachesTheGame) {
+  auto run = [&](const std::string& tag, const std::string& seed) {
+    auto args = Headless(tag);
+    args.insert(args.end(), {"--seconds", "2", "--scene", "demo", "--seed", seed});
+    EXPECT_EQ(Run(args, tag).status, 0) << tag;
+    return ReadAll(dir / (tag + ".log"));
+  };
+  const std::string first = run("a", "7");
+  EXPECT_NE(first.find("demo: Moon at"), std::string::npos) << first;
+  // Two seconds are 120 frames: the second report is in, a third never comes.
+  EXPECT_NE(first.find("after 2 s"), std::string::npos) << first;
+  EXPECT_EQ(first.find("after 3 s"), std::string::npos) << first;
+  EXPECT_EQ(run("b", "7"), first);
+  EXPECT_NE(run("c", "8"), first);  // the moon starts elsewhere
+}
+
+TEST_F(ProgramTest, ScreenshotIsAPngOfTheRequestedSize) {
+  const Result r = RunScript("screenshot first\nwait 0.5\nscreenshot later/second\n",
+                             {"--size", "270x480", "--screenshot-dir", (dir / "shots").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* name : {"first.png", "later/second.png"}) {
+    SCOPED_TRACE(name);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir / "shots" / name).c_str()))
+        << image.message;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<png_byte> px(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, px.data(), 0, nullptr)) << image.message;
+    EXPECT_EQ(image.width, 270u);
+    EXPECT_EQ(image.height, 480u);
+    // Drawn: the stage in the middle differs from the night around it, and both are opaque.
+    auto at = [&](int x, int y) { return &px[(y * 270 + x) * 4]; };
+    EXPECT_NE(std::vector<png_byte>(at(0, 0), at(0, 0) + 3),
+              std::vector<png_byte>(at(135, 240), at(135, 240) + 3));
+    EXPECT_EQ(at(0, 0)[3], 255);
+  }
+}
+
+TEST_F(ProgramTest, BadStartExitsNonZeroWithOneLine) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--frames", "x"}, "lanternfolk: --frames needs a whole number, got 'x'"},
+      {{"--headless", "--bogus"}, "lanternfolk: unknown option '--bogus' (see --help)"},
+      {{"--headless", "--data", "/no/such/pack"},
+       "lanternfolk: --data: no directory '/no/such/pack'"},
+      {{"--headless", "--script", "/no/such.txt"}, "lanternfolk: --script: no file '/no/such.txt'"},
+      {{"--headless", "--scene", "nowhere"},
+       "lanternfolk: --scene: no scene 'nowhere' in the project (scenes: demo)"},
+  };
+  for (auto [args, line] : cases) {
+    SCOPED_TRACE(line);
+    args.insert(args.end(), {"--user-dir", (dir / "user").string(), "--frames", "1"});
+    const Result r = Run(args);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.err, line + "\n");
+  }
+}
+
+}  // namespace
+}  // namespace engine
