@@ -38,6 +38,7 @@ struct State {
   std::mutex mutex;
   std::string root;
   std::vector<LoaderEntry> loaders;  // searched from the back
+  std::shared_ptr<const AssetDatabase::FileResolver> resolver;
   std::unordered_map<std::string, std::shared_ptr<Entry>> cache;
   // Which in-flight entry each loading thread waits for, to turn a circular reference
   // between files into an error instead of a deadlock.
@@ -176,8 +177,14 @@ std::shared_ptr<const Asset> AssetDatabase::Load(const std::string& packPath,
                                                  std::type_index wanted) {
   const std::string key = Normalize(packPath);
   State& s = S();
+  std::shared_ptr<const FileResolver> resolver;
+  {
+    std::lock_guard lock(s.mutex);
+    resolver = s.resolver;
+  }
+  std::string resolved = resolver ? (*resolver)(key) : std::string();
   std::unique_lock lock(s.mutex);
-  const std::string file = FileIn(s.root, key);
+  const std::string file = resolved.empty() ? FileIn(s.root, key) : std::move(resolved);
   Result asset;
   if (auto it = s.cache.find(key); it != s.cache.end()) {
     asset = Wait(s, lock, it->second, file);
@@ -203,6 +210,22 @@ void AssetDatabase::ClearCache() {
   State& s = S();
   std::lock_guard lock(s.mutex);
   s.cache.clear();
+}
+
+bool AssetDatabase::Forget(const std::string& packPath) {
+  const std::string key = Normalize(packPath);
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  auto it = s.cache.find(key);
+  if (it == s.cache.end() || !it->second->ready) return false;
+  s.cache.erase(it);
+  return true;
+}
+
+void AssetDatabase::SetFileResolver(FileResolver resolver) {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  s.resolver = resolver ? std::make_shared<const FileResolver>(std::move(resolver)) : nullptr;
 }
 
 void AssetDatabase::RegisterLoader(std::string extension, Loader loader) {

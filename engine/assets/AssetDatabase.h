@@ -24,6 +24,8 @@ class AssetDatabase {
  public:
   using Loader = std::function<std::shared_ptr<Asset>(const AssetRequest&)>;
   using Matcher = std::function<bool(const AssetRequest&)>;
+  // Maps a pack path to a file elsewhere on disk (a verified download), or "" for the pack.
+  using FileResolver = std::function<std::string(const std::string& packPath)>;
 
   // The pack's directory; a new one forgets the cache.
   static void SetRoot(std::string dir);
@@ -40,6 +42,13 @@ class AssetDatabase {
   }
   static bool IsCached(const std::string& packPath);
   static void ClearCache();
+  // Drops one finished entry, so the asset goes once its last holder lets go; a load in
+  // flight is left alone. Returns whether an entry was dropped.
+  static bool Forget(const std::string& packPath);
+
+  // Consulted on every load, outside the database's lock, so it may take locks of its own.
+  // An empty function removes it.
+  static void SetFileResolver(FileResolver resolver);
 
   // `extension` matches the end of the file name, case-insensitively: ".txt", ".record.json".
   static void RegisterLoader(std::string extension, Loader loader);
