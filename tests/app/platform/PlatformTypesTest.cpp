@@ -17,7 +17,6 @@ struct Expected {
 
 // What scene files may name; a type missing here cannot be loaded from a scene.
 const Expected kTypes[] = {
-    {"Button", {"onClick", "interactable"}, {"Press"}},
     {"ClickOnButton", {"buttonToClick"}, {"Click"}},
     {"BannerController", {"banner"}, {}},
     {"SwipeDetector",

@@ -98,7 +98,7 @@ TEST_F(AssetDatabaseTest, RefusesBadFilesNamingFileAndField) {
       {"texts/bad.txt", "fine\n\xff\n", "texts/bad.txt: line 2: not UTF-8 text"},
       {"prefabs/bad.json", R"({"root": {"name": "X", "components": [{"type": "Nope"}]}})",
        "prefabs/bad.json: X: components[0]: unknown component type 'Nope'"},
-      {"pictures/x.svg", "<svg/>", "pictures/x.svg: no loader for this kind of file"},
+      {"pictures/x.xyz", "<svg/>", "pictures/x.xyz: no loader for this kind of file"},
   };
   World world;  // prefabs are built on this thread
   for (const Case& c : cases) {
