@@ -111,6 +111,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
       text(out.scriptFile);
     } else if (name == "--screenshot-dir") {
       text(out.screenshotDir);
+    } else if (name == "--audio-out") {
+      text(out.audioOut);
     } else {
       throw Error(fmt::format("unknown option '{}' (see --help)", name));
     }
@@ -135,6 +137,7 @@ Runs the content pack's first scene in a window, or without one.
   --log FILE             also append the log to FILE
   --script FILE          play scripted input and checks (see docs/scripting.md)
   --screenshot-dir DIR   where the script's screenshots go (default: current dir)
+  --audio-out FILE.wav   record the sound played (48 kHz float stereo WAV)
   --help                 show this text
 )";
 }

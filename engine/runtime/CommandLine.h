@@ -29,6 +29,7 @@ struct CommandLine {
   std::string logFile;
   std::string scriptFile;
   std::string screenshotDir;
+  std::string audioOut;  // WAV file recording everything the mixer plays
   bool help = false;
 
   // The arguments after the program name. Options take "--name value" or "--name=value";

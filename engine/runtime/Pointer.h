@@ -4,7 +4,7 @@
 namespace engine {
 
 // The one pointer of a desktop run, fed to the game both as touch 0 and as the left mouse
-// button, from the real mouse and from scripts alike. Positions are canvas pixels.
+// button, from the real mouse and from scripts alike. Positions are screen pixels, y up.
 class Pointer {
  public:
   static void Down(Vec2 at);

@@ -18,6 +18,8 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/render/FontCache.h"
+#include "engine/runtime/AudioOutput.h"
 #include "engine/runtime/Renderer.h"
 #include "engine/runtime/SceneDrawer.h"
 #include "engine/runtime/ScriptContext.h"
@@ -136,6 +138,13 @@ int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
   }
 
   Application::SetDataDir(dataDir);
+  // A pack without fonts of its own still has the bundled ones.
+  FontCache::SetSharedDirectory(
+      (fs::path(fs::is_regular_file(fs::path(dataDir) / "fonts" / FontCache::kFiles[0])
+                    ? dataDir
+                    : bundledDataDir) /
+       "fonts")
+          .string());
   Application::SetUserDir(userDir);
   if (o.seed) Random::Seed(*o.seed);
   if (o.dpi) Screen::SetDpi(*o.dpi);
@@ -194,6 +203,7 @@ int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
     });
   }
 
+  SceneDrawer drawer;
   World world;
   if (window) {
     const Uint64 origin = SDL_GetPerformanceCounter();
@@ -202,14 +212,20 @@ int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
       return static_cast<double>(SDL_GetPerformanceCounter() - origin) / frequency;
     });
   }
+  // Sound: the device in a window, engine time headless; --audio-out records the mix.
+  std::unique_ptr<AudioOutput> audio = AudioOutput::Start(world, !headless, o.audioOut, &why);
+  if (!audio) {
+    Complain(why);
+    return kBadUsage;
+  }
   if (!Scenes::LoadNow(start)) {
     Complain(fmt::format("scene '{}' could not be loaded (the log says why)", sceneName));
     return kFailed;
   }
-  Log::Info(fmt::format("lanternfolk: running scene '{}' {} at {}x{}", sceneName,
+  Log::Info(fmt::format("lanternfolk: running scene '{}' {} at {}x{} ({} drawing)", sceneName,
                         headless ? "headless" : "in a window", renderer->Width(),
-                        renderer->Height()));
-  world.AddSystem(FramePhase::Draw, [&] { SceneDrawer::Draw(world, *renderer); });
+                        renderer->Height(), renderer->Backend()));
+  world.AddSystem(FramePhase::Draw, [&] { drawer.Draw(world, *renderer); });
 
   gSignal = 0;
   std::signal(SIGINT, OnSignal);

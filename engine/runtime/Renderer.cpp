@@ -1,104 +1,299 @@
 #include "engine/runtime/Renderer.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/assets/Picture.h"
+#include "engine/core/Log.h"
+#include "engine/render/DrawList.h"
 
 namespace engine {
+
+struct Renderer::Scratch {
+  std::vector<SDL_Vertex> vertices;
+  std::vector<std::uint8_t> pixels;
+};
+
 namespace {
+
+// A texture unused this many frames is let go; a picture shown again is uploaded again.
+constexpr std::uint64_t kKeepFrames = 120;
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
 
-void SetColor(SDL_Renderer* r, Color c) {
-  SDL_SetRenderDrawColor(r, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a));
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+bool Wanted(const char* name) {
+  const char* v = std::getenv("LANTERNFOLK_RENDERER");
+  return v && std::strcmp(v, name) == 0;
 }
+
+bool ForcedSoftware() { return Wanted("software"); }
+
+// Sanitized builds check our code, not Mesa's, whose GL driver leaks at exit: offscreen
+// they draw in software unless OpenGL is asked for by name.
+bool OffscreenInSoftware() { return ForcedSoftware() || (kSanitized && !Wanted("opengl")); }
 
 }  // namespace
 
 std::unique_ptr<Renderer> Renderer::ForWindow(SDL_Window* window, std::string* error) {
   std::unique_ptr<Renderer> r(new Renderer());
   r->_window = window;
-  r->_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (!ForcedSoftware())
+    r->_renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   if (!r->_renderer) r->_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!r->_renderer) {
     if (error) *error = SDL_GetError();
     return nullptr;
   }
-  if (!r->FitOutput(error)) return nullptr;
+  if (!r->Setup(error) || !r->FitOutput(error)) return nullptr;
   return r;
 }
 
 std::unique_ptr<Renderer> Renderer::Offscreen(int width, int height, std::string* error) {
   std::unique_ptr<Renderer> r(new Renderer());
-  r->_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-  if (r->_surface) r->_renderer = SDL_CreateSoftwareRenderer(r->_surface);
+  r->_width = width;
+  r->_height = height;
+  if (!OffscreenInSoftware()) {
+    // Headless runs want the offscreen driver whatever the environment names; a window run
+    // that already started video keeps its driver and just hides this window.
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+      r->_videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+      SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+      r->_hiddenWindow = SDL_CreateWindow("lanternfolk offscreen", 0, 0, 16, 16,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (r->_hiddenWindow)
+      r->_renderer = SDL_CreateRenderer(r->_hiddenWindow, -1,
+                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (r->_renderer) {
+      r->_target = SDL_CreateTexture(r->_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                     width, height);
+      if (!r->_target) {
+        SDL_DestroyRenderer(r->_renderer);
+        r->_renderer = nullptr;
+      }
+    }
+    if (!r->_renderer && r->_hiddenWindow) {
+      SDL_DestroyWindow(r->_hiddenWindow);
+      r->_hiddenWindow = nullptr;
+    }
+  }
+  if (!r->_renderer) {
+    r->_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (r->_surface) r->_renderer = SDL_CreateSoftwareRenderer(r->_surface);
+  }
   if (!r->_renderer) {
     if (error) *error = SDL_GetError();
     return nullptr;
   }
-  if (!r->FitOutput(error)) return nullptr;
+  if (!r->Setup(error) || !r->FitOutput(error)) return nullptr;
   return r;
 }
 
 Renderer::~Renderer() {
+  for (auto& [key, c] : _textures) SDL_DestroyTexture(c.texture);
+  if (_white) SDL_DestroyTexture(_white);
   if (_target) SDL_DestroyTexture(_target);
   if (_renderer) SDL_DestroyRenderer(_renderer);
   if (_surface) SDL_FreeSurface(_surface);
+  if (_hiddenWindow) SDL_DestroyWindow(_hiddenWindow);
+  if (_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Renderer::Setup(std::string* error) {
+  _scratch = std::make_unique<Scratch>();
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(_renderer, &info);
+  _backend = info.name ? info.name : "unknown";
+  _white = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+  if (!_white) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  const Uint8 white[4] = {255, 255, 255, 255};
+  SDL_UpdateTexture(_white, nullptr, white, 4);
+  // Premultiplied blending where the renderer has it; the software one does not.
+  const SDL_BlendMode premultiplied = SDL_ComposeCustomBlendMode(
+      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+  _premultiplied = SDL_SetTextureBlendMode(_white, premultiplied) == 0;
+  _blendMode = _premultiplied ? premultiplied : SDL_BLENDMODE_BLEND;
+  if (!_premultiplied) SDL_SetTextureBlendMode(_white, SDL_BLENDMODE_BLEND);
+  return true;
 }
 
 // Follows the window's size; a resized window gets a new frame image.
 bool Renderer::FitOutput(std::string* error) {
-  int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(_renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+  int w = _width, h = _height;
+  if (_window && (SDL_GetRendererOutputSize(_renderer, &w, &h) != 0 || w <= 0 || h <= 0)) {
     if (error) *error = SDL_GetError();
     return false;
   }
-  if (w == _width && h == _height && (_target || !_window)) return true;
+  if (w <= 0 || h <= 0) {
+    if (error) *error = "an output needs a size";
+    return false;
+  }
+  if (w == _width && h == _height && (_target || _surface)) {
+    _view = CanvasView(w, h);
+    return true;
+  }
   _width = w;
   _height = h;
   _view = CanvasView(w, h);
   _drawn = false;
-  if (_window) {
-    if (_target) SDL_DestroyTexture(_target);
-    _target = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!_target) {
-      if (error) *error = SDL_GetError();
-      return false;
-    }
+  if (_target) SDL_DestroyTexture(_target);
+  _target = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!_target) {
+    if (error) *error = SDL_GetError();
+    return false;
   }
   return true;
 }
 
 void Renderer::BeginFrame(Color background) {
-  if (_window) {
-    FitOutput(nullptr);
-    SDL_SetRenderTarget(_renderer, _target);
-  }
+  if (_window) FitOutput(nullptr);
+  ++_frame;
+  if (_target) SDL_SetRenderTarget(_renderer, _target);
+  SDL_RenderSetClipRect(_renderer, nullptr);
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+  SDL_SetRenderDrawColor(_renderer, Channel(background.r), Channel(background.g),
+                         Channel(background.b), 255);
   SDL_RenderClear(_renderer);
-  const Vec2 topLeft = _view.ToOutput({0, CanvasView::kHeight});
-  const SDL_FRect canvas{topLeft.x, topLeft.y, CanvasView::kWidth * _view.Scale(),
-                         CanvasView::kHeight * _view.Scale()};
-  SetColor(_renderer, background);
-  SDL_RenderFillRectF(_renderer, &canvas);
 }
 
-void Renderer::DrawRect(Vec2 center, Vec2 size, Color color) {
-  const Vec2 half{std::abs(size.x) / 2, std::abs(size.y) / 2};
-  const Vec2 topLeft = _view.ToOutput({center.x - half.x, center.y + half.y});
-  const SDL_FRect rect{topLeft.x, topLeft.y, 2 * half.x * _view.Scale(),
-                       2 * half.y * _view.Scale()};
-  // Opaque fills skip blending, which the software renderer does slowly per pixel.
-  SDL_SetRenderDrawBlendMode(_renderer, color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SetColor(_renderer, color);
-  SDL_RenderFillRectF(_renderer, &rect);
+bool Renderer::Upload(Cached& c, const Picture& p) {
+  const std::size_t bytes = static_cast<std::size_t>(p.width) * p.height * 4;
+  if (p.width <= 0 || p.height <= 0 || p.rgba.size() < bytes) return false;
+  if (!c.texture || c.width != p.width || c.height != p.height) {
+    if (c.texture) SDL_DestroyTexture(c.texture);
+    c.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                  p.width, p.height);
+    if (!c.texture) return false;
+    c.width = p.width;
+    c.height = p.height;
+    SDL_SetTextureBlendMode(c.texture, static_cast<SDL_BlendMode>(_blendMode));
+    SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
+  }
+  const std::uint8_t* data = p.rgba.data();
+  if (_premultiplied) {
+    auto& out = _scratch->pixels;
+    out.resize(bytes);
+    for (std::size_t i = 0; i < bytes; i += 4) {
+      const unsigned a = data[i + 3];
+      out[i] = static_cast<std::uint8_t>((data[i] * a + 127) / 255);
+      out[i + 1] = static_cast<std::uint8_t>((data[i + 1] * a + 127) / 255);
+      out[i + 2] = static_cast<std::uint8_t>((data[i + 2] * a + 127) / 255);
+      out[i + 3] = static_cast<std::uint8_t>(a);
+    }
+    data = out.data();
+  }
+  SDL_UpdateTexture(c.texture, nullptr, data, p.width * 4);
+  c.version = p.version;
+  return true;
+}
+
+SDL_Texture* Renderer::Texture(const std::shared_ptr<const Picture>& picture) {
+  if (!picture) return _white;
+  auto [it, fresh] = _textures.try_emplace(picture.get());
+  Cached& c = it->second;
+  // The same address may come back for a new picture once the old one is gone.
+  const bool same = !fresh && c.picture.lock() == picture;
+  if (!same || c.version != picture->version) {
+    c.picture = picture;
+    if (!Upload(c, *picture)) {
+      if (c.texture) SDL_DestroyTexture(c.texture);
+      _textures.erase(it);
+      const std::string name = picture->path.empty() ? "a picture made at run time" : picture->path;
+      if (_refused.insert(name).second)
+        Log::Warning(
+            fmt::format("drawing: {}: the renderer cannot take this {}x{} picture ({}); "
+                        "not drawn",
+                        name, picture->width, picture->height, SDL_GetError()));
+      return nullptr;
+    }
+  }
+  c.usedInFrame = _frame;
+  return c.texture;
+}
+
+void Renderer::Draw(const DrawList& list) {
+  if (list.items.empty()) return;
+  auto& verts = _scratch->vertices;
+  verts.resize(list.vertices.size());
+  const float h = static_cast<float>(_height);
+  for (std::size_t i = 0; i < list.vertices.size(); ++i) {
+    const DrawVertex& v = list.vertices[i];
+    SDL_Vertex& o = verts[i];
+    o.position = {v.position.x, h - v.position.y};
+    o.tex_coord = {v.uv.x, v.uv.y};
+    const float a = Clamp01(v.color.a);
+    const float k = _premultiplied ? a : 1.0f;
+    o.color = {Channel(v.color.r * k), Channel(v.color.g * k), Channel(v.color.b * k), Channel(a)};
+  }
+  int clip = -2;
+  for (const DrawItem& item : list.items) {
+    if (item.indexCount <= 0) continue;
+    if (item.clip != clip) {
+      clip = item.clip;
+      if (clip < 0) {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+      } else {
+        const ClipRect& c = list.clips[clip];
+        const int x0 = static_cast<int>(std::floor(c.left)),
+                  x1 = static_cast<int>(std::ceil(c.right));
+        const int y0 = static_cast<int>(std::floor(h - c.top)),
+                  y1 = static_cast<int>(std::ceil(h - c.bottom));
+        if (x1 <= x0 || y1 <= y0) continue;  // clipped away whole
+        const SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderSetClipRect(_renderer, &r);
+      }
+    }
+    if (clip >= 0 && list.clips[clip].Empty()) continue;
+    SDL_Texture* texture = Texture(item.picture);
+    if (!texture) continue;
+    SDL_RenderGeometry(_renderer, texture, verts.data(), static_cast<int>(verts.size()),
+                       list.indices.data() + item.firstIndex, item.indexCount);
+  }
+  SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
+void Renderer::ForgetUnused() {
+  for (auto it = _textures.begin(); it != _textures.end();) {
+    if (it->second.picture.expired() || _frame - it->second.usedInFrame > kKeepFrames) {
+      SDL_DestroyTexture(it->second.texture);
+      it = _textures.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void Renderer::EndFrame() {
   _drawn = true;
-  if (!_window) return;
+  ForgetUnused();
+  if (!_window) {
+    SDL_RenderFlush(_renderer);
+    return;
+  }
   SDL_SetRenderTarget(_renderer, nullptr);
   SDL_RenderCopy(_renderer, _target, nullptr, nullptr);
   SDL_RenderPresent(_renderer);
@@ -107,7 +302,7 @@ void Renderer::EndFrame() {
 Pixels Renderer::ReadPixels() {
   Pixels out;
   if (!_drawn) return out;
-  if (_window) SDL_SetRenderTarget(_renderer, _target);
+  if (_target) SDL_SetRenderTarget(_renderer, _target);
   out.width = _width;
   out.height = _height;
   out.rgba.resize(static_cast<std::size_t>(_width) * _height * 4);

@@ -1,6 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/runtime/CanvasView.h"
@@ -13,8 +17,18 @@ struct SDL_Window;
 
 namespace engine {
 
-// Draws frames in canvas pixels, the same way into a window or into memory. Frames are drawn
-// into an offscreen image first, so the last finished frame can be read back at any time.
+class DrawList;
+class Picture;
+
+// Executes draw lists with SDL, the same way into a window or into memory. Frames are drawn
+// into a target texture first, so the last finished frame can be read back at any time.
+//
+// Offscreen it prefers SDL's offscreen video driver with an OpenGL renderer (Mesa's CPU
+// rasteriser where there is no GPU) and falls back to SDL's software renderer; setting
+// LANTERNFOLK_RENDERER=software forces the fallback (the default in sanitizer builds, which
+// LANTERNFOLK_RENDERER=opengl overrides). Pictures are uploaded premultiplied
+// where the renderer can blend that way (smooth edges on scaled pictures), as they are
+// otherwise. Clips are axis-aligned rectangles.
 class Renderer {
  public:
   // Null, with the reason in *error, when SDL cannot draw there.
@@ -26,28 +40,58 @@ class Renderer {
 
   int Width() const { return _width; }  // output pixels
   int Height() const { return _height; }
+  // Where the reference canvas sits, for what is drawn outside any UI canvas.
   const CanvasView& View() const { return _view; }
+  // The SDL render driver in use: "opengl", "software", ...
+  const std::string& Backend() const { return _backend; }
 
-  // Starts a frame: the canvas filled with `background`, the bars beside it black.
+  // Starts a frame with the whole output filled with `background`.
   void BeginFrame(Color background);
-  // A filled rectangle of `size` centred on `center`, both in canvas pixels.
-  void DrawRect(Vec2 center, Vec2 size, Color color);
+  // The list's triangles, in order, over what is there. Positions are screen pixels, y up,
+  // for a screen of the output's size.
+  void Draw(const DrawList& list);
   // Finishes the frame and shows it in the window, if any.
   void EndFrame();
   // The last finished frame; empty before the first.
   Pixels ReadPixels();
 
+  // For measuring against bare SDL calls.
+  SDL_Renderer* Handle() const { return _renderer; }
+  SDL_Texture* Texture(const std::shared_ptr<const Picture>& picture);
+  int TextureCount() const { return static_cast<int>(_textures.size()); }
+
  private:
+  struct Cached {
+    std::weak_ptr<const Picture> picture;
+    SDL_Texture* texture = nullptr;
+    std::uint64_t version = 0;
+    int width = 0, height = 0;
+    std::uint64_t usedInFrame = 0;
+  };
   Renderer() = default;
+  bool Setup(std::string* error);
   bool FitOutput(std::string* error);
+  bool Upload(Cached& c, const Picture& p);
+  void ForgetUnused();
 
   SDL_Window* _window = nullptr;
-  SDL_Surface* _surface = nullptr;  // offscreen: the frame itself
+  SDL_Window* _hiddenWindow = nullptr;  // offscreen with OpenGL: the context's owner
+  bool _videoStarted = false;
+  SDL_Surface* _surface = nullptr;  // offscreen in software: the frame itself
   SDL_Renderer* _renderer = nullptr;
-  SDL_Texture* _target = nullptr;  // window: the frame, copied to the window to show it
+  SDL_Texture* _target = nullptr;
+  SDL_Texture* _white = nullptr;  // plain-colour triangles use it
+  std::string _backend;
+  bool _premultiplied = false;
+  int _blendMode = 0;  // SDL_BlendMode for pictures
   int _width = 0, _height = 0;
   CanvasView _view{1, 1};
   bool _drawn = false;
+  std::uint64_t _frame = 0;
+  std::unordered_map<const Picture*, Cached> _textures;
+  std::unordered_set<std::string> _refused;  // pictures warned about
+  struct Scratch;                            // SDL vertices and upload buffers, kept between frames
+  std::unique_ptr<Scratch> _scratch;
 };
 
 }  // namespace engine

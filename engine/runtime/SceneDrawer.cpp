@@ -1,41 +1,29 @@
 #include "engine/runtime/SceneDrawer.h"
 
-#include <array>
-
-#include "engine/core/Scene.h"
-#include "engine/core/SceneObject.h"
-#include "engine/core/World.h"
+#include "engine/render/DrawListBuilder.h"
+#include "engine/render/FontCache.h"
 #include "engine/runtime/Renderer.h"
 
 namespace engine {
-namespace {
 
-// Night sky behind paper cut-outs lit by lanterns.
-constexpr Color kBackground{0.13f, 0.08f, 0.06f, 1};
-// The screen deepest, then paper figures, then lit details.
-constexpr std::array<Color, 4> kBoxes{{{0.30f, 0.16f, 0.16f, 1.0f},
-                                       {0.85f, 0.55f, 0.20f, 0.9f},
-                                       {0.93f, 0.80f, 0.55f, 0.9f},
-                                       {0.62f, 0.30f, 0.18f, 0.9f}}};
-constexpr Color kMarker{1.0f, 0.86f, 0.40f, 1};
+SceneDrawer::SceneDrawer(FontCache& fonts) : _builder(std::make_unique<DrawListBuilder>(fonts)) {}
 
-void DrawObject(const SceneObject& o, int depth, Renderer& renderer) {
-  if (!o.ActiveInHierarchy() || o.IsDestroyQueued()) return;
-  const Vec2 at = o.Position().XY();
-  if (const LayoutRect* rect = o.Rect()) {
-    renderer.DrawRect(at, rect->sizeDelta, kBoxes[depth % kBoxes.size()]);
-  } else {
-    renderer.DrawRect(at, {SceneDrawer::kMarkerSize, SceneDrawer::kMarkerSize}, kMarker);
-  }
-  for (const auto& child : o.Children()) DrawObject(*child, depth + 1, renderer);
-}
+SceneDrawer::SceneDrawer() : SceneDrawer(FontCache::Shared()) {}
 
-}  // namespace
+SceneDrawer::~SceneDrawer() = default;
 
 void SceneDrawer::Draw(World& world, Renderer& renderer) {
-  renderer.BeginFrame(kBackground);
-  for (Scene* scene : world.LoadedScenes())
-    for (const auto& root : scene->Roots()) DrawObject(*root, 0, renderer);
+  DrawListBuilder::Options options;
+  const float h = static_cast<float>(renderer.Height());
+  options.screenSize = {static_cast<float>(renderer.Width()), h};
+  // Reference-canvas units to screen pixels (y up), as the view fits the canvas.
+  const CanvasView& view = renderer.View();
+  const Vec2 origin = view.ToOutput({0, 0});
+  options.outside = {view.Scale(), 0, 0, view.Scale(), origin.x, h - origin.y};
+  options.standIns = true;
+  _builder->Build(world, options, _list);
+  renderer.BeginFrame(_list.background);
+  renderer.Draw(_list);
   renderer.EndFrame();
 }
 

@@ -1,17 +1,33 @@
 #pragma once
+#include <memory>
+
+#include "engine/render/DrawList.h"
 
 namespace engine {
 
+class DrawListBuilder;
+class FontCache;
 class Renderer;
 class World;
 
-// Stand-in drawing until widgets draw themselves: every active object with a layout
-// rectangle as a filled box of its size at its world position, every other one as a small
-// square, in hierarchy order so children cover their parents.
+// Draws the loaded scenes through a renderer, once per frame (the world's Draw phase). What
+// is outside every canvas is placed by the renderer's reference-canvas view; rectangles there
+// without a graphic show as stand-in boxes until they get widgets.
 class SceneDrawer {
  public:
-  static constexpr float kMarkerSize = 24;
-  static void Draw(World& world, Renderer& renderer);
+  explicit SceneDrawer(FontCache& fonts);
+  SceneDrawer();  // the shared fonts
+  ~SceneDrawer();
+  SceneDrawer(const SceneDrawer&) = delete;
+  SceneDrawer& operator=(const SceneDrawer&) = delete;
+
+  void Draw(World& world, Renderer& renderer);
+  const DrawList& LastList() const { return _list; }
+  const DrawListBuilder& Builder() const { return *_builder; }
+
+ private:
+  std::unique_ptr<DrawListBuilder> _builder;
+  DrawList _list;
 };
 
 }  // namespace engine

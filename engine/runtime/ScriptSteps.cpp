@@ -22,6 +22,7 @@
 #include "engine/runtime/Renderer.h"
 #include "engine/runtime/ScriptContext.h"
 #include "engine/runtime/ScriptError.h"
+#include "engine/ui/Layout.h"
 
 namespace engine {
 namespace {
@@ -95,7 +96,7 @@ class TapStep : public FrameSequence {
         if (!o) throw ScriptError(fmt::format("tap {}: no object at that path", _path));
         if (!o->ActiveInHierarchy())
           throw ScriptError(fmt::format("tap {}: the object is not active", _path));
-        _at = o->Position().XY();
+        _at = Layout::WorldCenter(*o);
       }
       Pointer::Down(_at);
     } else {

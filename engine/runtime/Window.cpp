@@ -7,7 +7,6 @@
 #include "engine/core/Input.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
-#include "engine/runtime/CanvasView.h"
 #include "engine/runtime/Pointer.h"
 
 namespace engine {
@@ -76,8 +75,10 @@ Window::~Window() {
 bool Window::PumpEvents(World& world) {
   int w = 0, h = 0;
   SDL_GetWindowSize(_window, &w, &h);
-  const CanvasView view(w, h);
-  auto canvas = [&](int x, int y) { return view.ToCanvas({float(x), float(y)}); };
+  // Window points to screen pixels (y up), which may be finer than points on dense displays.
+  const float sx = w > 0 && Screen::Width() > 0 ? float(Screen::Width()) / float(w) : 1.0f;
+  const float sy = h > 0 && Screen::Height() > 0 ? float(Screen::Height()) / float(h) : 1.0f;
+  auto canvas = [&](int x, int y) { return Vec2{float(x) * sx, float(h - y) * sy}; };
   bool open = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -126,9 +127,12 @@ bool Window::PumpEvents(World& world) {
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             world.SetFocused(true);
             break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-            Screen::SetSize(e.window.data1, e.window.data2);
+          case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            int pw = e.window.data1, ph = e.window.data2;
+            SDL_GetWindowSizeInPixels(_window, &pw, &ph);
+            Screen::SetSize(pw, ph);
             break;
+          }
         }
         break;
     }

@@ -5,12 +5,18 @@
 namespace engine {
 
 void Button::Press() {
-  if (interactable && IsActiveAndEnabled()) onClick.Invoke();
+  if (IsInteractable()) onClick.Invoke();
 }
 
+bool Button::HandlesPointerEvent(PointerEventType type) const {
+  return type == PointerEventType::PointerClick || Selectable::HandlesPointerEvent(type);
+}
+
+void Button::OnPointerClick(const PointerEvent&) { Press(); }
+
 void Button::Describe(TypeBuilder<Button>& t) {
+  t.Base<Selectable>();
   t.Field("onClick", &Button::onClick);
-  t.Field("interactable", &Button::interactable);
   t.Operation("Press", &Button::Press);
 }
 

@@ -1,0 +1,91 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/PointerHandler.h"
+
+namespace engine {
+
+template <class T>
+class TypeBuilder;
+
+// A horizontal pager. Dragging (finger or mouse) anywhere on the object moves `content`
+// sideways; on release it coasts on with the drag's speed, slowing by decelerationRate per
+// second, and then snaps to a whole page. Page k puts the content at its starting x minus
+// k page widths, so content that starts at world x 0 sits at −k × page width on page k. The
+// pages are the content's active children; the page width is pageWidth when set, else the
+// distance between the first two pages, else the own rectangle's width (local units of the
+// content's parent). A fast release always turns at least one page its way.
+class ScrollSnap : public Component, public PointerHandler {
+ public:
+  Ref<SceneObject> content;  // none: the first child
+  float pageWidth = 0;
+  int startingPage = 0;
+  float snapSpeed = 10;  // 1/s: share of the remaining way closed per second
+  bool inertia = true;
+  float decelerationRate = 0.135f;
+  float flingSpeed = 400;     // screen pixels per second that count as a fling
+  Event<int> onPageChanged;   // the nearest page changed (while dragging or moving)
+  Event<int> onPageSelected;  // came to rest on a page
+
+  int PageCount() const;
+  float PageWidth() const;
+  // The page nearest to the content's position now.
+  int CurrentPage() const;
+  // The content's position in pages: 0 on the first, 2.5 half-way from the third to the fourth.
+  float PagePosition() const;
+  bool IsDragging() const { return _dragging; }
+  bool IsMoving() const { return _mode != Mode::Resting; }
+
+  // Moves there (snapping at snapSpeed); pages beyond the ends are clamped.
+  void GoToPage(int page);
+  void NextPage();
+  void PreviousPage();
+  // Puts the content on the page at once.
+  void SetPage(int page);
+
+  bool HandlesPointerEvent(PointerEventType type) const override;
+  void OnPointerDown(const PointerEvent& e) override;
+  void OnBeginDrag(const PointerEvent& e) override;
+  void OnDrag(const PointerEvent& e) override;
+  void OnEndDrag(const PointerEvent& e) override;
+
+  static void Describe(TypeBuilder<ScrollSnap>& t);
+
+ protected:
+  void OnSceneStart() override;
+  void OnFrame() override;
+
+ private:
+  enum class Mode { Resting, Coasting, Snapping };
+  SceneObject* Content() const;
+  void EnsureOrigin();
+  float ContentX() const;
+  void SetContentX(float x);
+  float ParentScale() const;
+  int ClampPage(int page) const;
+  void SnapTo(int page);
+  void NotePage();
+  void SettleIfDone();
+
+  bool _dragging = false;
+  bool _hasOrigin = false;
+  float _origin = 0;  // content x on page 0
+  float _dragStartX = 0;
+  Vec2 _dragStartPointer;
+  float _velocity = 0;  // content units per second
+  int _flingDirection = 0;
+  Mode _mode = Mode::Resting;
+  int _target = 0;
+  int _notedPage = -1;
+  struct Sample {
+    double time;
+    float x;
+  };
+  std::vector<Sample> _samples;
+};
+
+}  // namespace engine

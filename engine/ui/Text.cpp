@@ -1,0 +1,30 @@
+#include "engine/ui/Text.h"
+
+#include "engine/core/TypeBuilder.h"
+
+namespace engine {
+
+ENGINE_REGISTER_ENUM(TextAnchor, {{"UpperLeft", TextAnchor::UpperLeft},
+                                  {"UpperCenter", TextAnchor::UpperCenter},
+                                  {"UpperRight", TextAnchor::UpperRight},
+                                  {"MiddleLeft", TextAnchor::MiddleLeft},
+                                  {"MiddleCenter", TextAnchor::MiddleCenter},
+                                  {"MiddleRight", TextAnchor::MiddleRight},
+                                  {"LowerLeft", TextAnchor::LowerLeft},
+                                  {"LowerCenter", TextAnchor::LowerCenter},
+                                  {"LowerRight", TextAnchor::LowerRight}});
+
+void Text::Describe(TypeBuilder<Text>& t) {
+  t.Base<Graphic>();
+  t.Field("text", &Text::text);
+  t.Field("fontSize", &Text::fontSize);
+  t.Field("bold", &Text::bold);
+  t.Field("italic", &Text::italic);
+  t.Field("alignment", &Text::alignment);
+  t.Field("wrapping", &Text::wrapping);
+  t.Field("lineSpacing", &Text::lineSpacing);
+  t.Operation("SetText", &Text::SetText);
+}
+ENGINE_REGISTER_TYPE(Text);
+
+}  // namespace engine

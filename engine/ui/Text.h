@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/TextAnchor.h"
+
+namespace engine {
+
+// Plain text set in the object's rectangle, no markup. Sizes are canvas units; lineSpacing is
+// a multiple of the font's line height.
+class Text : public Graphic {
+ public:
+  std::string text;
+  float fontSize = 36;
+  bool bold = false;
+  bool italic = false;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool wrapping = true;
+  float lineSpacing = 1;
+
+  void SetText(const std::string& value) { text = value; }
+
+  static void Describe(TypeBuilder<Text>& t);
+};
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#include "engine/runtime/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "engine/render/DrawList.h"
+
+namespace engine {
+namespace {
+
+std::array<Vec2, 4> Square(float x0, float y0, float x1, float y1) {
+  return {{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}};
+}
+
+std::array<int, 4> At(const Pixels& p, int x, int yFromTop) {
+  const std::uint8_t* px = &p.rgba[(static_cast<std::size_t>(yFromTop) * p.width + x) * 4];
+  return {px[0], px[1], px[2], px[3]};
+}
+
+void ExpectNear(std::array<int, 4> got, std::array<int, 4> want) {
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(got[k], want[k], 3) << "channel " << k;
+}
+
+class RendererTest : public ::testing::Test {
+ protected:
+  Pixels Frame(const DrawList& list) {
+    renderer->BeginFrame(list.background);
+    renderer->Draw(list);
+    renderer->EndFrame();
+    return renderer->ReadPixels();
+  }
+  std::string why;
+  std::unique_ptr<Renderer> renderer = Renderer::Offscreen(64, 64, &why);
+};
+
+TEST_F(RendererTest, BlendsStraightColoursClipsAndFollowsScreenCoordinates) {
+  ASSERT_TRUE(renderer) << why;
+  DrawList list;
+  list.background = {0, 0, 1, 1};
+  // Half-transparent red over the blue, in the bottom-left quarter (y up).
+  list.AddQuad(nullptr, Square(0, 0, 32, 32), {0, 0}, {1, 1}, {1, 0, 0, 0.5f}, -1);
+  // A picture, half of it transparent, clipped to its right half.
+  auto picture = std::make_shared<Picture>();
+  picture->width = 4;
+  picture->height = 1;
+  picture->rgba = {0, 255, 0, 255, 0, 255, 0, 255, 255, 255, 255, 0, 255, 255, 255, 0};
+  const int clip = list.AddClip({48, 32, 64, 64});
+  list.AddQuad(picture, Square(32, 32, 64, 64), {0, 0}, {0.5f, 1}, {1, 1, 1, 1}, clip);
+  const Pixels p = Frame(list);
+  ASSERT_EQ(p.width, 64);
+  ExpectNear(At(p, 8, 56), {128, 0, 128, 255});
+  ExpectNear(At(p, 8, 8), {0, 0, 255, 255});
+  ExpectNear(At(p, 52, 8), {0, 255, 0, 255});  // top right, inside the clip
+  ExpectNear(At(p, 40, 8), {0, 0, 255, 255});  // outside it
+  EXPECT_EQ(renderer->TextureCount(), 1);
+}
+
+TEST_F(RendererTest, DynamicPictureIsUploadedAgainWhenItsVersionMovesAndLetGoWhenGone) {
+  ASSERT_TRUE(renderer) << why;
+  auto frame = std::make_shared<Picture>();
+  frame->width = frame->height = 1;
+  frame->rgba = {255, 0, 0, 255};
+  auto draw = [&] {
+    DrawList list;
+    if (frame) list.AddQuad(frame, Square(0, 0, 64, 64), {0, 0}, {1, 1}, {1, 1, 1, 1}, -1);
+    return Frame(list);
+  };
+  ExpectNear(At(draw(), 32, 32), {255, 0, 0, 255});
+  frame->rgba = {0, 0, 255, 255};
+  ExpectNear(At(draw(), 32, 32), {255, 0, 0, 255});  // same version: the old upload stands
+  ++frame->version;
+  ExpectNear(At(draw(), 32, 32), {0, 0, 255, 255});
+  EXPECT_EQ(renderer->TextureCount(), 1);
+  frame.reset();
+  draw();
+  EXPECT_EQ(renderer->TextureCount(), 0);
+}
+
+}  // namespace
+}  // namespace engine
