@@ -74,19 +74,9 @@ std::shared_ptr<Picture> Spot(int size, float hardness) {
   return p;
 }
 
-TextStyle StyleOf(const Graphic& g, float fontSize, bool bold, bool italic, TextAnchor anchor,
-                  bool wrap, float lineSpacing, bool rich) {
-  TextStyle s;
-  s.fontSize = fontSize;
-  s.fontStyle = CombineStyle(bold, italic);
+TextStyle StyleOf(const Graphic& g, TextStyle s) {
   s.color = g.DrawColor();
   s.color.a = 1;  // the alpha is applied when drawing, so fades need no new bitmap
-  const int a = static_cast<int>(anchor);
-  s.horizontal = static_cast<HorizontalAlign>(a % 3);
-  s.vertical = static_cast<VerticalAlign>(a / 3);
-  s.lineSpacing = lineSpacing;
-  s.wrap = wrap;
-  s.richText = rich;
   return s;
 }
 
@@ -136,13 +126,11 @@ void DrawListBuilder::Visit(const SceneObject& o, const Affine2& parent, int cli
       DrawImage(*image, o, m, alpha, clip, w);
     } else if (const auto* text = dynamic_cast<const Text*>(g)) {
       DrawText(*text, text->text,
-               StyleOf(*text, text->fontSize, text->bold, text->italic, text->alignment,
-                       text->wrapping, text->lineSpacing, false),
+               StyleOf(*text, text->Style()),
                o, m, alpha, clip, w);
     } else if (const auto* rich = dynamic_cast<const RichText*>(g)) {
       DrawText(*rich, rich->text,
-               StyleOf(*rich, rich->fontSize, rich->bold, rich->italic, rich->alignment,
-                       rich->wrapping, rich->lineSpacing, true),
+               StyleOf(*rich, rich->Style()),
                o, m, alpha, clip, w);
     }
   } else if (!g && !inCanvas && w.options->standIns && o.Rect()) {

@@ -25,6 +25,20 @@ struct TextStyle {
   bool wrap = true;       // break lines to the box's width
   bool richText = false;  // read <b>, <i>, <color>, <size>, <link> and <br> tags
   friend bool operator==(const TextStyle&, const TextStyle&) = default;
+
+  // A text widget's settings; anchor cells run left to right, then top to bottom.
+  static TextStyle Of(float fontSize, bool bold, bool italic, int anchorCell, bool wrap,
+                      float lineSpacing, bool rich) {
+    TextStyle s;
+    s.fontSize = fontSize;
+    s.fontStyle = CombineStyle(bold, italic);
+    s.horizontal = static_cast<HorizontalAlign>(anchorCell % 3);
+    s.vertical = static_cast<VerticalAlign>(anchorCell / 3);
+    s.lineSpacing = lineSpacing;
+    s.wrap = wrap;
+    s.richText = rich;
+    return s;
+  }
 };
 
 }  // namespace engine

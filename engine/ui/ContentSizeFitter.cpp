@@ -10,23 +10,6 @@
 #include "engine/ui/UiRegistry.h"
 
 namespace engine {
-namespace {
-
-TextStyle StyleOf(float fontSize, bool bold, bool italic, TextAnchor anchor, bool wrap,
-                  float lineSpacing, bool rich) {
-  TextStyle s;
-  s.fontSize = fontSize;
-  s.fontStyle = CombineStyle(bold, italic);
-  const int a = static_cast<int>(anchor);
-  s.horizontal = static_cast<HorizontalAlign>(a % 3);
-  s.vertical = static_cast<VerticalAlign>(a / 3);
-  s.lineSpacing = lineSpacing;
-  s.wrap = wrap;
-  s.richText = rich;
-  return s;
-}
-
-}  // namespace
 
 ENGINE_REGISTER_ENUM(ContentSizeFitter::FitMode,
                      {{"Unconstrained", ContentSizeFitter::FitMode::Unconstrained},
@@ -55,12 +38,10 @@ void ContentSizeFitter::Fit() {
   TextStyle style;
   if (const auto* t = o.GetComponent<Text>(); t && t->IsActiveAndEnabled()) {
     text = &t->text;
-    style =
-        StyleOf(t->fontSize, t->bold, t->italic, t->alignment, t->wrapping, t->lineSpacing, false);
+    style = t->Style();
   } else if (const auto* r = o.GetComponent<RichText>(); r && r->IsActiveAndEnabled()) {
     text = &r->text;
-    style =
-        StyleOf(r->fontSize, r->bold, r->italic, r->alignment, r->wrapping, r->lineSpacing, true);
+    style = r->Style();
   }
   if (!text) return;
   // A width set by the fit itself lets the text run on one line.

@@ -28,16 +28,7 @@ int RichText::FindIntersectingLink(Vec2 screenPoint) const {
   const Vec2 local = Layout::ScreenToLocal(o, screenPoint);
   const UiRect r = Layout::LocalRect(o);
   // Set as it is drawn: the same style in the same box.
-  TextStyle style;
-  style.fontSize = fontSize;
-  style.fontStyle = CombineStyle(bold, italic);
-  const int a = static_cast<int>(alignment);
-  style.horizontal = static_cast<HorizontalAlign>(a % 3);
-  style.vertical = static_cast<VerticalAlign>(a / 3);
-  style.lineSpacing = lineSpacing;
-  style.wrap = wrapping;
-  style.richText = true;
-  const TextLayout layout(text, style, r.Size(), FontCache::Shared());
+  const TextLayout layout(text, Style(), r.Size(), FontCache::Shared());
   // The layout's box runs down from its top-left corner.
   return layout.LinkAt({local.x - r.x, r.YMax() - local.y});
 }

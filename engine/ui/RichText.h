@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/render/TextStyle.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextAnchor.h"
 
@@ -28,6 +29,12 @@ class RichText : public Graphic {
   // The id of a link by index (in order of appearance); empty for a bad index.
   std::string LinkId(int index) const;
   int LinkCount() const;
+
+  // How it is set; the colour is left to the caller.
+  TextStyle Style() const {
+    return TextStyle::Of(fontSize, bold, italic, static_cast<int>(alignment), wrapping,
+                         lineSpacing, true);
+  }
 
   static void Describe(TypeBuilder<RichText>& t);
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/render/TextStyle.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextAnchor.h"
 
@@ -19,6 +20,12 @@ class Text : public Graphic {
   float lineSpacing = 1;
 
   void SetText(const std::string& value) { text = value; }
+
+  // How it is set; the colour is left to the caller.
+  TextStyle Style() const {
+    return TextStyle::Of(fontSize, bold, italic, static_cast<int>(alignment), wrapping,
+                         lineSpacing, false);
+  }
 
   static void Describe(TypeBuilder<Text>& t);
 };
