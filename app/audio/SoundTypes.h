@@ -1,0 +1,3 @@
+#pragma once
+
+enum class SoundTypes { Music = 0, Voice = 1 };
