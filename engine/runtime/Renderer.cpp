@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/assets/Picture.h"
+#include "engine/core/BuildInfo.h"
 #include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
 
@@ -26,17 +27,7 @@ constexpr std::uint64_t kKeepFrames = 120;
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = kSanitizedBuild;
 
 bool Wanted(const char* name) {
   const char* v = std::getenv("LANTERNFOLK_RENDERER");

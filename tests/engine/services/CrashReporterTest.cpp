@@ -1,3 +1,4 @@
+#include "engine/core/BuildInfo.h"
 #include "engine/services/CrashReporter.h"
 
 #include <fcntl.h>
@@ -30,17 +31,7 @@ namespace fs = std::filesystem;
 namespace engine {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = kSanitizedBuild;
 
 // "HOW:DIR": the re-run test binary installs the reporter for DIR and crashes HOW before any
 // test starts.
