@@ -9,17 +9,7 @@
 
 namespace engine {
 
-void RichText::Describe(TypeBuilder<RichText>& t) {
-  t.Base<Graphic>();
-  t.Field("text", &RichText::text);
-  t.Field("fontSize", &RichText::fontSize);
-  t.Field("bold", &RichText::bold);
-  t.Field("italic", &RichText::italic);
-  t.Field("alignment", &RichText::alignment);
-  t.Field("wrapping", &RichText::wrapping);
-  t.Field("lineSpacing", &RichText::lineSpacing);
-  t.Operation("SetText", &RichText::SetText);
-}
+void RichText::Describe(TypeBuilder<RichText>& t) { t.Base<TextGraphic>(); }
 ENGINE_REGISTER_TYPE(RichText);
 
 int RichText::FindIntersectingLink(Vec2 screenPoint) const {

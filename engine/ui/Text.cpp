@@ -14,17 +14,7 @@ ENGINE_REGISTER_ENUM(TextAnchor, {{"UpperLeft", TextAnchor::UpperLeft},
                                   {"LowerCenter", TextAnchor::LowerCenter},
                                   {"LowerRight", TextAnchor::LowerRight}});
 
-void Text::Describe(TypeBuilder<Text>& t) {
-  t.Base<Graphic>();
-  t.Field("text", &Text::text);
-  t.Field("fontSize", &Text::fontSize);
-  t.Field("bold", &Text::bold);
-  t.Field("italic", &Text::italic);
-  t.Field("alignment", &Text::alignment);
-  t.Field("wrapping", &Text::wrapping);
-  t.Field("lineSpacing", &Text::lineSpacing);
-  t.Operation("SetText", &Text::SetText);
-}
+void Text::Describe(TypeBuilder<Text>& t) { t.Base<TextGraphic>(); }
 ENGINE_REGISTER_TYPE(Text);
 
 }  // namespace engine

@@ -1,31 +1,12 @@
 #pragma once
-#include <string>
-
-#include "engine/render/TextStyle.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/TextAnchor.h"
+#include "engine/ui/TextGraphic.h"
 
 namespace engine {
 
-// Plain text set in the object's rectangle, no markup. Sizes are canvas units; lineSpacing is
-// a multiple of the font's line height.
-class Text : public Graphic {
+// Plain text set in the object's rectangle, no markup.
+class Text : public TextGraphic {
  public:
-  std::string text;
-  float fontSize = 36;
-  bool bold = false;
-  bool italic = false;
-  TextAnchor alignment = TextAnchor::UpperLeft;
-  bool wrapping = true;
-  float lineSpacing = 1;
-
-  void SetText(const std::string& value) { text = value; }
-
-  // How it is set; the colour is left to the caller.
-  TextStyle Style() const {
-    return TextStyle::Of(fontSize, bold, italic, static_cast<int>(alignment), wrapping,
-                         lineSpacing, false);
-  }
+  Text() : TextGraphic(false) {}
 
   static void Describe(TypeBuilder<Text>& t);
 };

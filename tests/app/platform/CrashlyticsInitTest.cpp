@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include "tests/support/DrainUntil.h"
 #include <unistd.h>
 
 #include <chrono>
@@ -37,16 +39,7 @@ namespace {
 
 const char* kDependencyError = "Could not resolve all Firebase dependencies: ";
 
-template <class Done>
-bool DrainUntil(Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    MainThreadQueue::Drain();
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
+using testsupport::DrainUntil;
 
 // A user directory of its own, with the profile marker already set unless a test removes it.
 class ServicesFixture : public ::testing::Test {

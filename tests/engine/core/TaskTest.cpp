@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/DrainUntil.h"
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -19,17 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The frame loop's side: drains until `done` holds, giving up after a few seconds.
-template <class Done>
-bool DrainUntil(Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    MainThreadQueue::Drain();
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
+using testsupport::DrainUntil;
 
 template <class T>
 std::string ErrorOf(const Task<T>& task) {

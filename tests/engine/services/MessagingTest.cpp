@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include "tests/support/DrainUntil.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,16 +36,7 @@ void WriteFile(const fs::path& path, std::string_view text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-template <class Done>
-bool DrainUntil(Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    MainThreadQueue::Drain();
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
+using testsupport::DrainUntil;
 
 class MessagingTest : public testing::Test {
  protected:

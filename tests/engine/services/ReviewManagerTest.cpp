@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/DrainUntil.h"
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -18,13 +20,7 @@ using namespace std::chrono_literals;
 
 template <class Operation>
 bool DrainUntilDone(const Operation& operation) {
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (!operation.IsDone()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    MainThreadQueue::Drain();
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
+  return testsupport::DrainUntil([&] { return operation.IsDone(); });
 }
 
 // The way a scene component asks for a review: one routine across frames.
