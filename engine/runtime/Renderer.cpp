@@ -115,6 +115,7 @@ bool Renderer::Setup(std::string* error) {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(_renderer, &info);
   _backend = info.name ? info.name : "unknown";
+  _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || _backend == "software";
   _white = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
   if (!_white) {
     if (error) *error = SDL_GetError();
@@ -261,10 +262,79 @@ void Renderer::Draw(const DrawList& list) {
     if (clip >= 0 && list.clips[clip].Empty()) continue;
     SDL_Texture* texture = Texture(item.picture);
     if (!texture) continue;
+    // SDL's software triangle filler reads past the end of large scaled-down textures
+    // (SDL 2.26); its copy path does not, so rectangles go that way there.
+    if (_software && CopyRectangle(texture, list, item)) continue;
     SDL_RenderGeometry(_renderer, texture, verts.data(), static_cast<int>(verts.size()),
                        list.indices.data() + item.firstIndex, item.indexCount);
   }
   SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
+bool Renderer::CopyRectangle(SDL_Texture* texture, const DrawList& list, const DrawItem& item) {
+  if (item.indexCount != 6) return false;
+  const auto& verts = _scratch->vertices;
+  const int* idx = list.indices.data() + item.firstIndex;
+  int corner[4] = {-1, -1, -1, -1};
+  int count = 0;
+  for (int k = 0; k < 6; ++k) {
+    bool seen = false;
+    for (int c = 0; c < count; ++c) seen = seen || corner[c] == idx[k];
+    if (seen) continue;
+    if (count == 4) return false;
+    corner[count++] = idx[k];
+  }
+  if (count != 4) return false;
+  float u0 = 1e9f, u1 = -1e9f, v0 = 1e9f, v1 = -1e9f;
+  for (int c : corner) {
+    const SDL_FPoint& t = verts[c].tex_coord;
+    u0 = std::min(u0, t.x), u1 = std::max(u1, t.x), v0 = std::min(v0, t.y), v1 = std::max(v1, t.y);
+  }
+  if (u1 <= u0 || v1 <= v0) return false;
+  // The corners by texture coordinate: a rectangle has one at each corner of the uv box.
+  const SDL_Vertex* at[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+  for (int c : corner) {
+    const SDL_Vertex& v = verts[c];
+    const bool right = std::abs(v.tex_coord.x - u1) < 1e-6f,
+               left = std::abs(v.tex_coord.x - u0) < 1e-6f;
+    const bool bottom = std::abs(v.tex_coord.y - v1) < 1e-6f,
+               top = std::abs(v.tex_coord.y - v0) < 1e-6f;
+    if (right == left || bottom == top) return false;
+    at[right][bottom] = &v;
+    if (std::memcmp(&v.color, &verts[corner[0]].color, sizeof v.color) != 0) return false;
+  }
+  if (!at[0][0] || !at[1][0] || !at[0][1] || !at[1][1]) return false;
+  const SDL_FPoint p = at[0][0]->position;
+  const float ex = at[1][0]->position.x - p.x, ey = at[1][0]->position.y - p.y;
+  const float fx = at[0][1]->position.x - p.x, fy = at[0][1]->position.y - p.y;
+  const float w = std::hypot(ex, ey), h = std::hypot(fx, fy);
+  if (w < 1e-3f || h < 1e-3f) return true;  // nothing to see
+  const float tolerance = 1e-3f * w * h + 0.01f;
+  const SDL_FPoint q = at[1][1]->position;
+  if (std::abs(ex * fx + ey * fy) > tolerance || std::abs(q.x - (p.x + ex + fx)) > 0.05f ||
+      std::abs(q.y - (p.y + ey + fy)) > 0.05f)
+    return false;  // skewed
+  int tw = 0, th = 0;
+  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  const int sx0 = static_cast<int>(std::lround(u0 * tw)),
+            sx1 = static_cast<int>(std::lround(u1 * tw));
+  const int sy0 = static_cast<int>(std::lround(v0 * th)),
+            sy1 = static_cast<int>(std::lround(v1 * th));
+  if (sx1 <= sx0 || sy1 <= sy0) return true;
+  const SDL_Rect source{sx0, sy0, sx1 - sx0, sy1 - sy0};
+  const float cx = p.x + (ex + fx) / 2, cy = p.y + (ey + fy) / 2;
+  const SDL_FRect dest{cx - w / 2, cy - h / 2, w, h};
+  const SDL_FPoint centre{w / 2, h / 2};
+  const double angle = std::atan2(ey, ex) * 180.0 / M_PI;
+  // The picture's down edge turned the other way round is a mirror image.
+  const SDL_RendererFlip flip = ex * fy - ey * fx < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+  const SDL_Color& colour = at[0][0]->color;
+  SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
+  SDL_SetTextureAlphaMod(texture, colour.a);
+  SDL_RenderCopyExF(_renderer, texture, &source, &dest, angle, &centre, flip);
+  SDL_SetTextureColorMod(texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture, 255);
+  return true;
 }
 
 void Renderer::ForgetUnused() {

@@ -18,6 +18,7 @@ struct SDL_Window;
 namespace engine {
 
 class DrawList;
+struct DrawItem;
 class Picture;
 
 // Executes draw lists with SDL, the same way into a window or into memory. Frames are drawn
@@ -72,6 +73,8 @@ class Renderer {
   bool Setup(std::string* error);
   bool FitOutput(std::string* error);
   bool Upload(Cached& c, const Picture& p);
+  // Draws a textured rectangle (any rotation) as a copy; false when the item is no rectangle.
+  bool CopyRectangle(SDL_Texture* texture, const DrawList& list, const DrawItem& item);
   void ForgetUnused();
 
   SDL_Window* _window = nullptr;
@@ -83,6 +86,7 @@ class Renderer {
   SDL_Texture* _white = nullptr;  // plain-colour triangles use it
   std::string _backend;
   bool _premultiplied = false;
+  bool _software = false;
   int _blendMode = 0;  // SDL_BlendMode for pictures
   int _width = 0, _height = 0;
   CanvasView _view{1, 1};

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "engine/render/DrawList.h"
 
@@ -75,6 +77,65 @@ TEST_F(RendererTest, DynamicPictureIsUploadedAgainWhenItsVersionMovesAndLetGoWhe
   frame.reset();
   draw();
   EXPECT_EQ(renderer->TextureCount(), 0);
+}
+
+// SDL's software renderer draws large scaled-down pictures by a path of its own: they must
+// come out the same way round, mirrored and tinted as on the GPU, and stay inside the texture.
+TEST(SoftwareRendererTest, LargeScaledPicturesKeepTheirOrientationMirrorAndTint) {
+  setenv("LANTERNFOLK_RENDERER", "software", 1);
+  std::string why;
+  auto renderer = Renderer::Offscreen(64, 64, &why);
+  unsetenv("LANTERNFOLK_RENDERER");
+  ASSERT_TRUE(renderer) << why;
+  ASSERT_EQ(renderer->Backend(), "software");
+  // Quarters: red top left, green top right, blue bottom left, white bottom right.
+  auto picture = std::make_shared<Picture>();
+  picture->width = 1080;
+  picture->height = 1920;
+  picture->rgba.resize(std::size_t{1080} * 1920 * 4);
+  for (int y = 0; y < 1920; ++y)
+    for (int x = 0; x < 1080; ++x) {
+      const bool right = x >= 540, bottom = y >= 960;
+      const std::array<std::uint8_t, 4> c =
+          bottom ? (right ? std::array<std::uint8_t, 4>{255, 255, 255, 255}
+                          : std::array<std::uint8_t, 4>{0, 0, 255, 255})
+                 : (right ? std::array<std::uint8_t, 4>{0, 255, 0, 255}
+                          : std::array<std::uint8_t, 4>{255, 0, 0, 255});
+      std::copy(c.begin(), c.end(), &picture->rgba[(std::size_t{1080} * y + x) * 4]);
+    }
+  const Vec2 bl{0, 0}, tl{0, 64}, tr{64, 64}, br{64, 0};
+  struct Case {
+    const char* name;
+    std::array<Vec2, 4>
+        corners;  // where the picture's bottom left, top left, top right, bottom right go
+    Color tint;
+    std::array<int, 4> quarters[4];  // screen top left, top right, bottom left, bottom right
+  };
+  const std::array<int, 4> red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255},
+      white{255, 255, 255, 255};
+  const Case cases[] = {
+      {"upright", {bl, tl, tr, br}, {1, 1, 1, 1}, {red, green, blue, white}},
+      {"turned left", {br, bl, tl, tr}, {1, 1, 1, 1}, {green, white, red, blue}},
+      {"mirrored", {br, tr, tl, bl}, {1, 1, 1, 1}, {green, red, white, blue}},
+      {"tinted",
+       {bl, tl, tr, br},
+       {1, 0.5f, 0.5f, 1},
+       {{255, 0, 0, 255}, {0, 128, 0, 255}, {0, 0, 128, 255}, {255, 128, 128, 255}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawList list;
+    list.background = {0, 0, 0, 1};
+    list.AddQuad(picture, c.corners, {0, 0}, {1, 1}, c.tint, -1);
+    renderer->BeginFrame(list.background);
+    renderer->Draw(list);
+    renderer->EndFrame();
+    const Pixels p = renderer->ReadPixels();
+    ExpectNear(At(p, 16, 16), c.quarters[0]);
+    ExpectNear(At(p, 48, 16), c.quarters[1]);
+    ExpectNear(At(p, 16, 48), c.quarters[2]);
+    ExpectNear(At(p, 48, 48), c.quarters[3]);
+  }
 }
 
 }  // namespace
