@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -13,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/Values.h"
@@ -341,6 +343,116 @@ class ExpectValueStep : public ScriptStep {
   double _tolerance = kDefaultTolerance;
 };
 
+// Waits until a condition holds, failing once SECONDS of engine time have gone by without it.
+class WaitUntilStep : public ScriptStep {
+ public:
+  Progress Tick(ScriptContext& ctx) override {
+    const double now = Time::UnscaledTime();
+    if (!_start) _start = now;
+    if (Holds(ctx)) return Progress::Done;
+    if (now - *_start >= _seconds - kTimeSlack)
+      throw ScriptError(fmt::format("{}: not within {} s", Describe(), _seconds));
+    return Progress::NeedsFrame;
+  }
+
+ protected:
+  virtual bool Holds(ScriptContext& ctx) const = 0;
+  virtual std::string Describe() const = 0;
+  double _seconds = 0;
+
+ private:
+  std::optional<double> _start;
+};
+
+class WaitLogStep : public WaitUntilStep {
+ public:
+  explicit WaitLogStep(const ScriptArgs& a) {
+    a.ExpectAtLeast(2, "SECONDS TEXT");
+    _seconds = a.NonNegative(0, "SECONDS");
+    _text = a.Rest(1);
+  }
+
+ protected:
+  bool Holds(ScriptContext& ctx) const override { return ctx.log && ctx.log->Contains(_text); }
+  std::string Describe() const override { return "wait-log " + _text; }
+
+ private:
+  std::string _text;
+};
+
+bool IsActive(World& world, const std::string& path) {
+  SceneObject* o = FindObject(world, path);
+  return o && o->ActiveInHierarchy() && !o->IsDestroyQueued();
+}
+
+class WaitActiveStep : public WaitUntilStep {
+ public:
+  explicit WaitActiveStep(const ScriptArgs& a) {
+    a.Expect(3, "SECONDS PATH true|false");
+    _seconds = a.NonNegative(0, "SECONDS");
+    _path = a.Word(1);
+    _expected = a.Choice(2, "true", "false");
+  }
+
+ protected:
+  bool Holds(ScriptContext& ctx) const override { return IsActive(ctx.world, _path) == _expected; }
+  std::string Describe() const override {
+    return fmt::format("wait-active {} {}", _path, Bool(_expected));
+  }
+
+ private:
+  std::string _path;
+  bool _expected = false;
+};
+
+class ExpectNoLogStep : public ScriptStep {
+ public:
+  explicit ExpectNoLogStep(const ScriptArgs& a) {
+    a.ExpectAtLeast(1, "TEXT");
+    _text = a.Rest(0);
+  }
+  Progress Tick(ScriptContext& ctx) override {
+    if (ctx.log && ctx.log->Contains(_text))
+      throw ScriptError(fmt::format("expect-no-log {}: such a line was logged", _text));
+    return Progress::Done;
+  }
+
+ private:
+  std::string _text;
+};
+
+// A stored setting, compared as it is shown: strings as they are, numbers as numbers.
+class ExpectSettingStep : public ScriptStep {
+ public:
+  explicit ExpectSettingStep(const ScriptArgs& a) {
+    a.ExpectAtLeast(2, "NAME VALUE");
+    _name = a.Word(0);
+    _expected = a.Rest(1);
+  }
+  Progress Tick(ScriptContext&) override {
+    const std::string where = "expect-setting " + _name;
+    if (!Settings::HasKey(_name)) throw ScriptError(where + ": not stored");
+    const std::string shown = Shown();
+    const auto want = ToNumber(_expected), got = ToNumber(shown);
+    const bool same =
+        want && got ? std::abs(*want - *got) <= kDefaultTolerance : shown == _expected;
+    if (!same) throw ScriptError(fmt::format("{}: expected {}, got {}", where, _expected, shown));
+    return Progress::Done;
+  }
+
+ private:
+  // An entry has one type; asked as another, it gives the default back.
+  std::string Shown() const {
+    constexpr std::string_view kNone = "\x01";
+    if (std::string s = Settings::GetString(_name, kNone); s != kNone) return s;
+    constexpr int kNoInt = std::numeric_limits<int>::min();
+    if (int i = Settings::GetInt(_name, kNoInt); i != kNoInt) return std::to_string(i);
+    return fmt::format("{}", Settings::GetFloat(_name));
+  }
+
+  std::string _name, _expected;
+};
+
 template <class Step>
 ScriptSteps::Factory Make() {
   return [](const ScriptArgs& a) { return std::make_unique<Step>(a); };
@@ -381,6 +493,10 @@ Table& TheTable() {
     t.Add("expect-log", Make<ExpectLogStep>());
     t.Add("expect-active", Make<ExpectActiveStep>());
     t.Add("expect-value", Make<ExpectValueStep>());
+    t.Add("expect-no-log", Make<ExpectNoLogStep>());
+    t.Add("expect-setting", Make<ExpectSettingStep>());
+    t.Add("wait-log", Make<WaitLogStep>());
+    t.Add("wait-active", Make<WaitActiveStep>());
     t.Add("quit", Action([](ScriptContext& c) { c.quit = true; }));
     return t;
   }();

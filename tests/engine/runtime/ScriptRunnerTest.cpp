@@ -8,6 +8,9 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/runtime/DemoOrbit.h"
 #include "engine/runtime/ScriptContext.h"
@@ -49,6 +52,20 @@ TEST(ScriptRunnerTest, RefusesBadLinesBeforeRunningNamingTheLine) {
   }
   EXPECT_EQ(LoadError("wait 1 # settle\n  # indented comment\nexpect-log a#b\n"), "accepted");
 }
+
+// Shows "A/Hidden" after 0.5 s and logs "voice ended" after 1 s of engine time.
+class Timeline : public Component {
+ protected:
+  void OnFrame() override {
+    _t += Time::DeltaTime();
+    if (_t >= 0.5f) Owner().Children()[0]->SetActive(true);
+    if (_t >= 1.0f && !_logged) Log::Info("voice ended"), _logged = true;
+  }
+
+ private:
+  float _t = 0;
+  bool _logged = false;
+};
 
 class ScriptRunnerWorldTest : public ::testing::Test {
  protected:
@@ -118,6 +135,31 @@ TEST_F(ScriptRunnerWorldTest, ExpectActiveAndExpectLogReadTheWorldAndTheLogSoFar
             "script t.txt:1: expect-active A/Hidden: expected true, got false");
   EXPECT_EQ(Failure("expect-log goodbye"),
             "script t.txt:1: expect-log goodbye: no such line was logged");
+}
+
+TEST_F(ScriptRunnerWorldTest, WaitStepsEndWhenTheirConditionHoldsOrFailAtTheirTimeLimit) {
+  // The object shows up half a second in, the line a second in.
+  world.ActiveScene().FindPath("A")->AddComponent<Timeline>();
+  const int frames =
+      Run("wait-active 2 A/Hidden true\nwait-log 2 voice ended\nexpect-no-log voice started");
+  EXPECT_NEAR(frames, 60, 3);
+  EXPECT_EQ(Failure("wait-log 0.25 never"), "script t.txt:1: wait-log never: not within 0.25 s");
+  EXPECT_EQ(Failure("expect-no-log voice ended"),
+            "script t.txt:1: expect-no-log voice ended: such a line was logged");
+}
+
+TEST_F(ScriptRunnerWorldTest, ExpectSettingComparesStoredEntriesByTheirType) {
+  Settings::SetString("Language", "English");
+  Settings::SetInt("RatingRequested", 1);
+  Settings::SetFloat("Volume", 0.25f);
+  EXPECT_EQ(Failure("expect-setting Language English\nexpect-setting RatingRequested 1\n"
+                    "expect-setting Volume 0.25"),
+            "passed");
+  EXPECT_EQ(Failure("expect-setting Language Russian"),
+            "script t.txt:1: expect-setting Language: expected Russian, got English");
+  EXPECT_EQ(Failure("expect-setting Missing 1"),
+            "script t.txt:1: expect-setting Missing: not stored");
+  Settings::DeleteAll();
 }
 
 TEST_F(ScriptRunnerWorldTest, TapPressesForOneFrameAndReleasesInTheNext) {
