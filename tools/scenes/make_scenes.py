@@ -1,0 +1,1254 @@
+#!/usr/bin/env python3
+"""Writes the start scene and the main scene of the pack.
+
+  make_scenes.py --data DIR --out DIR
+
+The main scene repeats the same shapes many times (twenty Russian pages, ten English ones,
+planets, sky pieces, tale buttons), so it is written from this description rather than by
+hand. Objects are built as a tree of Node; references and bindings name nodes, and their
+paths are only spelled out when the file is written, so moving an object never leaves a
+dangling path behind. Output is deterministic: same inputs, same bytes.
+"""
+
+import argparse
+import json
+import os
+import sys
+
+TALES = ["Kolobok", "Repka", "Koza", "Masha", "RedHat", "Bremenskie", "IvanKing",
+         "Shelkynchik", "Alice", "BeautyAndTheBeast"]
+SLIDE_TALES = {"Kolobok", "Repka", "Koza", "Masha"}
+
+MENU_MUSIC = "music/menu.ogg"
+CARD_MUSIC = "music/card-1.ogg"
+READING_MUSIC = "music/reading-1.ogg"
+CLICK_SOUND = "music/click.ogg"
+INTRO_VIDEO = "video/intro.webm"
+MENU_VIDEO = "video/menu.webm"
+FONT_TITLE = 84
+
+RATE_US = "market://details?id=com.lanternly.lanternfolk"
+SHOP = "https://lanternly.example/shop"
+SOCIAL = "https://lanternly.example/social"
+
+PAPER = "#f6e6c8ff"
+INK = "#1d120cff"
+AMBER = "#f2a54aff"
+GLOW = "#ffd58aff"
+CLEAR = "#00000000"
+DIM = "#1d120c00"
+
+
+class SceneBuildError(Exception):
+    pass
+
+
+# ----------------------------------------------------------------------------- the tree
+
+
+class Node:
+    def __init__(self, name, rect=None, comps=(), children=(), active=None, position=None,
+                 scale=None, rotation=None, prefab=None, overrides=None):
+        if "/" in name:
+            raise SceneBuildError(f"object name '{name}' holds '/'")
+        self.name = name
+        self.rect = rect
+        self.comps = list(comps)
+        self.children = []
+        self.parent = None
+        self.active = active
+        self.position = position
+        self.scale = scale
+        self.rotation = rotation
+        self.prefab = prefab
+        self.overrides = list(overrides or [])
+        self.survives = False
+        for c in children:
+            self.add(c)
+
+    def add(self, *nodes):
+        for n in nodes:
+            if n.parent is not None:
+                raise SceneBuildError(f"'{n.name}' is placed twice")
+            n.parent = self
+            self.children.append(n)
+        return nodes[0] if len(nodes) == 1 else nodes
+
+    @property
+    def path(self):
+        return self.name if self.parent is None else self.parent.path + "/" + self.name
+
+    def path_from(self, root):
+        """Path relative to `root` (for animation curves and prefab overrides)."""
+        parts, n = [], self
+        while n is not root:
+            if n is None:
+                raise SceneBuildError(f"'{self.name}' is not below '{root.name}'")
+            parts.append(n.name)
+            n = n.parent
+        return "/".join(reversed(parts))
+
+    def comp(self, type_name):
+        for c in self.comps:
+            if c.type == type_name:
+                return c
+        raise SceneBuildError(f"'{self.path}' has no {type_name}")
+
+
+class Comp:
+    def __init__(self, type_name, enabled=None, **fields):
+        self.type = type_name
+        self.enabled = enabled
+        self.fields = fields
+
+
+class Ref:
+    def __init__(self, node):
+        self.node = node
+
+
+class StoryButtonRef(Ref):
+    """The play button inside a page made from the page prefab."""
+
+
+class Asset:
+    def __init__(self, path):
+        self.path = path
+
+
+class Bind:
+    def __init__(self, node, component, call, arg=None, has_arg=None):
+        self.node = node
+        self.component = component
+        self.call = call
+        self.arg = arg
+        self.has_arg = arg is not None if has_arg is None else has_arg
+
+
+class ArgRef:
+    def __init__(self, node, component=None):
+        self.node = node
+        self.component = component
+
+
+def value(v):
+    if isinstance(v, StoryButtonRef):
+        return {"ref": v.node.path + "/Play"}
+    if isinstance(v, Ref):
+        return {"ref": v.node.path}
+    if isinstance(v, Asset):
+        return {"asset": v.path}
+    if isinstance(v, Bind):
+        out = {"target": v.node.path}
+        if v.component:
+            out["component"] = v.component
+        out["call"] = v.call
+        if v.has_arg:
+            out["arg"] = value(v.arg)
+        return out
+    if isinstance(v, ArgRef):
+        out = {"ref": v.node.path}
+        if v.component:
+            out["component"] = v.component
+        return out
+    if isinstance(v, (list, tuple)):
+        return [value(x) for x in v]
+    if isinstance(v, dict):
+        return {k: value(x) for k, x in v.items()}
+    if isinstance(v, float):
+        return round(v, 4)
+    return v
+
+
+def node_json(n):
+    out = {"name": n.name}
+    if n.prefab:
+        out["prefab"] = n.prefab
+    if n.active is not None:
+        out["active"] = n.active
+    if n.position is not None:
+        out["position"] = value(list(n.position))
+    if n.rotation is not None:
+        out["rotation"] = value(list(n.rotation))
+    if n.scale is not None:
+        out["scale"] = value(list(n.scale))
+    if n.rect is not None:
+        out["rect"] = value(n.rect)
+    if n.overrides:
+        out["overrides"] = [value(o) for o in n.overrides]
+    if n.comps:
+        cs = []
+        for c in n.comps:
+            cj = {"type": c.type}
+            if c.enabled is not None:
+                cj["enabled"] = c.enabled
+            if c.fields:
+                cj["fields"] = value(c.fields)
+            cs.append(cj)
+        out["components"] = cs
+    if n.children:
+        out["children"] = [node_json(c) for c in n.children]
+    if n.survives:
+        out["survivesLoads"] = True
+    return out
+
+
+def rect(amin=(0.5, 0.5), amax=None, pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)):
+    return {"anchorMin": list(amin), "anchorMax": list(amax or amin), "pivot": list(pivot),
+            "anchoredPosition": list(pos), "size": list(size)}
+
+
+def stretch(inset=(0, 0, 0, 0)):
+    """Fills the parent, less (left, bottom, right, top)."""
+    l, b, r, t = inset
+    return {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+            "anchoredPosition": [(l - r) / 2, (b - t) / 2], "size": [-(l + r), -(b + t)]}
+
+
+def at(x, y, w, h, pivot=(0.5, 0.5)):
+    """A fixed-size rectangle at (x, y) from the parent's lower-left corner."""
+    return rect(amin=(0, 0), pivot=pivot, pos=(x, y), size=(w, h))
+
+
+def image(path=None, color=None, raycast=None, **extra):
+    fields = dict(extra)
+    if path:
+        fields["sprite"] = Asset(path)
+    if color:
+        fields["color"] = color
+    if raycast is not None:
+        fields["raycastTarget"] = raycast
+    return Comp("Image", **fields)
+
+
+def text(s, size=44, color=PAPER, align="MiddleCenter", bold=False, rich=False, raycast=False):
+    fields = {"text": s, "fontSize": size, "color": color, "alignment": align,
+              "raycastTarget": raycast}
+    if bold:
+        fields["bold"] = True
+    return Comp("RichText" if rich else "Text", **fields)
+
+
+def button(*bindings):
+    return Comp("Button", onClick=list(bindings))
+
+
+def set_active(node, on):
+    return Bind(node, None, "SetActive", on)
+
+
+def icon_button(name, r, icon, *bindings, plate=True, active=None):
+    """A round plate with a glyph: the plate takes the press."""
+    n = Node(name, rect=r, active=active,
+             comps=[image("pictures/ui/button-plate.svg" if plate else None,
+                          color=None if plate else CLEAR, raycast=True),
+                    button(*bindings)])
+    n.add(Node("Icon", rect=stretch((18, 10, 18, 10)),
+               comps=[image(icon, raycast=False, preserveAspect=True)]))
+    return n
+
+
+def label_button(name, r, label, *bindings, size=40, active=None):
+    n = Node(name, rect=r, active=active,
+             comps=[image("pictures/ui/button-plate.svg", raycast=True), button(*bindings)])
+    n.add(Node("Label", rect=stretch((20, 8, 20, 8)), comps=[text(label, size, INK, bold=True)]))
+    return n
+
+
+# ----------------------------------------------------------------------------- content
+
+
+def strip_comments(src):
+    out, i, n, in_str = [], 0, len(src), False
+    while i < n:
+        c = src[i]
+        if in_str:
+            out.append(c)
+            if c == "\\" and i + 1 < n:
+                out.append(src[i + 1])
+                i += 1
+            elif c == '"':
+                in_str = False
+        elif c == '"':
+            in_str = True
+            out.append(c)
+        elif src.startswith("//", i):
+            while i < n and src[i] != "\n":
+                i += 1
+            continue
+        elif src.startswith("/*", i):
+            end = src.find("*/", i + 2)
+            i = n if end < 0 else end + 2
+            continue
+        else:
+            out.append(c)
+        i += 1
+    return "".join(out)
+
+
+def read_json(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return json.loads(strip_comments(f.read()))
+    except (OSError, ValueError) as e:
+        raise SceneBuildError(f"{path}: {e}")
+
+
+def need(data, rel):
+    if not os.path.exists(os.path.join(data, rel)):
+        raise SceneBuildError(f"{rel}: missing from {data}")
+    return rel
+
+
+def card_title(data, tale):
+    rel = f"records/cards/{tale}.card.json"
+    fields = read_json(os.path.join(data, need(data, rel))).get("fields", {})
+    title = fields.get("title")
+    if not isinstance(title, str) or not title:
+        raise SceneBuildError(f"{rel}: fields.title: expected the tale's title")
+    return title
+
+
+ENGLISH_TITLES = {
+    "Kolobok": "The Runaway Bun", "Repka": "The Giant Turnip", "Koza": "The Goat and Her Kids",
+    "Masha": "Masha and the Bear", "RedHat": "Little Red Riding Hood",
+    "Bremenskie": "The Bremen Musicians", "IvanKing": "Ivan and the Firebird",
+    "Shelkynchik": "The Nutcracker", "Alice": "Alice in Wonderland",
+    "BeautyAndTheBeast": "Beauty and the Beast",
+}
+
+ENGLISH_LINES = {
+    "Kolobok": "A round little bun rolls away from everyone... almost.",
+    "Repka": "It takes the whole family, the cat and a mouse.",
+    "Koza": "Mother goat warns her kids never to open the door.",
+    "Masha": "A clever girl outwits a big forest bear.",
+    "RedHat": "A basket for grandma and a wolf in the woods.",
+    "Bremenskie": "A donkey, a dog, a cat and a rooster set off to make music.",
+    "IvanKing": "A prince, a grey wolf and a bird of fire.",
+    "Shelkynchik": "A wooden soldier comes alive on Christmas night.",
+    "Alice": "Down the rabbit hole to a very strange tea party.",
+    "BeautyAndTheBeast": "A rose, a castle and a kind heart.",
+}
+
+# Russian wheel: what each of the twenty pages shows. Tales sit where their planet is.
+RU_PAGES = [
+    ("info", "Театр теней", "Лампа, ширма и картонные фигурки: целый театр у вас дома."),
+    ("tale", "Kolobok"), ("tale", "Repka"), ("tale", "Koza"),
+    ("info", "Свет лампы", "Включите фонарик телефона: он станет лампой вашего театра."),
+    ("tale", "Masha"), ("tale", "RedHat"),
+    ("tale", "Bremenskie"), ("tale", "IvanKing"), ("tale", "Shelkynchik"),
+    ("tale", "Alice"), ("tale", "BeautyAndTheBeast"),
+    ("info", "Как поставить спектакль", "Натяните ширму, поставьте лампу позади и раздайте роли."),
+    ("info", "Роли и голоса", "Один читает, другие ведут фигурки. Меняйтесь ролями!"),
+    ("shop", "Магазин", "Новые фигурки и сказки для вашего театра."),
+    ("social", "Мы в сети", "Фотографии спектаклей наших зрителей."),
+    ("social", "Друзья театра", "Поделитесь своим спектаклем с друзьями."),
+    ("info", "Звёздный вечер", "Самые уютные спектакли получаются вечером."),
+    ("info", "Зимняя сказка", "Когда за окном снег, сказка звучит особенно тепло."),
+    ("info", "Спокойной ночи", "Выключите лампу: пора спать. До новой сказки!"),
+]
+
+
+# ----------------------------------------------------------------------------- the main scene
+
+
+class Main:
+    """Builds the main scene; fields name the nodes others refer to."""
+
+    def __init__(self, data):
+        self.data = data
+        self.roots = []
+        self.story_buttons = []
+
+    def build(self):
+        self.services()
+        self.canvas_root()
+        self.wire()
+        return {"objects": [node_json(r) for r in self.roots]}
+
+    # -- services: components without a picture
+
+    def services(self):
+        cam = Node("Main Camera", comps=[Comp("Camera", fieldOfView=60)])
+        crash = Node("Crashlytics", comps=[Comp("CrashlyticsInit")])
+        example = Node("Example Assets")
+        svc = Node("Services")
+        self.story = svc.add(Node("Story", comps=[Comp("StoryController"),
+                                                  Comp("AddressableStoryLoader")]))
+        self.texts = svc.add(Node("Texts", comps=[Comp(
+            "TextManager",
+            texts=[Asset(need(self.data, f"texts/{t}.txt")) for t in TALES],
+            engTexts=[Asset(need(self.data, f"texts/{t} eng.txt")) for t in TALES])]))
+        svc.add(Node("Tales", comps=[Comp("TailNames_TailDictionary", stories=[])]))
+        music = svc.add(Node("Music", comps=[Comp("MusicManager")]))
+        self.music = music
+        self.src_menu = music.add(Node("MainMenuMusic", comps=[Comp(
+            "AudioSource", clip=Asset(MENU_MUSIC), loop=True, playOnAwake=True, volume=0.6)]))
+        self.src_card = music.add(Node("SecondScreenMusic", comps=[Comp(
+            "AudioSource", clip=Asset(CARD_MUSIC), loop=True, volume=0.5)]))
+        self.src_reading = music.add(Node("ThirdScreenMusic", comps=[Comp(
+            "AudioSource", clip=Asset(READING_MUSIC), loop=True, volume=0.25)]))
+        self.src_voice = music.add(Node("ThirdScreenVoice", comps=[Comp(
+            "AudioSource", loop=False)]))
+        self.src_click = music.add(Node("ClickSound", comps=[Comp(
+            "AudioSource", clip=Asset(CLICK_SOUND), loop=False)]))
+        audio = svc.add(Node("Audio"))
+        a_music = audio.add(Node("Music", comps=[Comp("AudioSource", loop=True)]))
+        a_voice = audio.add(Node("Voice", comps=[Comp("AudioSource")]))
+        a_click = audio.add(Node("Click", comps=[Comp("AudioSource", clip=Asset(CLICK_SOUND))]))
+        # The second audio service keeps quiet in the menu: the music manager plays there.
+        audio.comps.append(Comp(
+            "AudioManagerr", startDelay=2.0, voiceDelay=1.0, mainMenuMusic=Asset(MENU_MUSIC),
+            startScreenMusic=Asset(CARD_MUSIC), musicSource=Ref(a_music),
+            voiceSource=Ref(a_voice), clickSource=Ref(a_click), canPlayInMenu=False))
+        self.audio = audio
+        music.comp("MusicManager").fields.update(
+            mainMenuMusic=Ref(self.src_menu), secondScreenMusic=Ref(self.src_card),
+            thirdScreenMusic=Ref(self.src_reading), thirdScreenVoice=Ref(self.src_voice),
+            clickSound=Ref(self.src_click))
+        self.flash = svc.add(Node("Flashlight", comps=[
+            Comp("FlashlightPlugin"), Comp("FlashlightPluginIos"), Comp("FlashlightController"),
+            Comp("IOSFlashLight"), Comp("AndroidFlashlight_deprecated"),
+            Comp("FlashlightPluginWrapper")]))
+        self.messaging = svc.add(Node("Messaging", comps=[Comp("NotificationDebug")]))
+        svc.add(Node("CrashTester", comps=[Comp("CrashlyticsTester")]))
+        svc.add(Node("Screen", comps=[Comp("ResolutionManager")]))
+        self.language = svc.add(Node("Language", comps=[Comp("LanguageController")]))
+        self.platform = svc.add(Node("Platform", comps=[
+            Comp("SwipeDetector", detectSwipeAfterRelease=True), Comp("EscapeHandler"),
+            Comp("Tester"), Comp("Storymanager"), Comp("ScrollingManager"),
+            Comp("GooglePlayServisesFix"), Comp("IconBadgeCountCleaner"), Comp("CircleManager")]))
+        self.loader = svc.add(Node("Loader", comps=[
+            Comp("AddressablesController", _label="examples"), Comp("SecondFlatScreenLoader")]))
+        svc.add(Node("ScreenShot", comps=[Comp("ScreenShot")]))
+        self.crash = crash
+        self.roots += [cam, crash, example, svc]
+
+    # -- the canvas
+
+    def canvas_root(self):
+        c = Node("Canvas", comps=[Comp("Canvas", referenceResolution=[1080, 1920])])
+        self.canvas = c
+        self.roots.append(c)
+        # The side menu lies under the planets view, which shrinks aside to show it.
+        self.side_menu()
+        self.menu_view()
+        self.title_band()
+        self.top_bar()
+        self.hint()
+        self.card()
+        self.preview()
+        self.text_screen()
+        self.lock()
+        self.language_panel()
+        self.debug_panel()
+        c.add(Node("CenterPoint", rect=at(540, 960, 10, 10)))
+        c.add(Node("RightPoint", rect=at(900, 960, 10, 10)))
+        self.center_point = c.children[-2]
+        self.right_point = c.children[-1]
+
+    # the planets view: backgrounds, skies, wheels and both carousels
+
+    def menu_view(self):
+        view = self.canvas.add(Node("Menu", rect=stretch(), comps=[
+            image(color=INK, raycast=False), Comp("Mask", showMaskGraphic=True)]))
+        self.view = view
+        bgs = view.add(Node("Backgrounds", rect=stretch()))
+        self.backgrounds = []
+        for k in range(len(RU_PAGES)):
+            b = bgs.add(Node(f"Background{k:02d}", rect=stretch(), comps=[
+                image(f"pictures/backgrounds/page-{k % 6}.svg", raycast=False)]))
+            self.backgrounds.append(b)
+        bgs.comps.append(Comp("BackgroundManager", backgrounds=[Ref(b) for b in self.backgrounds],
+                              current=Ref(self.backgrounds[0])))
+        self.sky_ru = self.sky(view, "SkyRu", False)
+        self.sky_en = self.sky(view, "SkyEn", True)
+        planets = view.add(Node("Planets", rect=stretch()))
+        self.planets = planets
+        self.ru_root, self.ru_wheel, self.ru_circles, self.ru_snap, self.ru_content, \
+            self.ru_pages = self.language_menu(planets, "Russian", True)
+        self.en_root, self.en_wheel, self.en_circles, self.en_snap, self.en_content, \
+            self.en_pages = self.language_menu(planets, "English", False)
+        self.big_back = view.add(Node("BigBack", rect=stretch(), active=False, comps=[
+            image(color=CLEAR, raycast=True), button()]))
+
+    def sky(self, parent, name, eng):
+        sky = parent.add(Node(name, rect=stretch(), active=False))
+        circles, clouds = [], []
+        spots = [(200, 1500, 700), (880, 1320, 560), (540, 1750, 480), (120, 900, 420),
+                 (950, 700, 380)]
+        for k, (x, y, d) in enumerate(spots):
+            circles.append(sky.add(Node(f"Circle{k}", rect=at(x, y, d, d), comps=[
+                image("pictures/sky/circle.svg", raycast=False),
+                Comp("Rotatation", Clockwise=k % 2 == 0, Duration=40.0 + 7 * k)])))
+        for k in range(5):
+            y = 1780 - 170 * k
+            w = 520 - 30 * k
+            frm, to = [-300.0 + 90 * k, 0.0], [300.0 - 60 * k, 0.0]
+            cloud = sky.add(Node(f"Cloud{k}", rect=rect(amin=(0.5, 0), pos=(frm[0], y),
+                                                         size=(w, w * 0.5)), comps=[
+                image(f"pictures/sky/cloud-{k}.svg", raycast=False)]))
+            # CloudMovement drives the anchored position, so give it the y too.
+            cloud.comps.append(Comp("CloudMovement", From=[frm[0], y], To=[to[0], y],
+                                    Duration=18.0 + 4 * k))
+            clouds.append(cloud)
+        sky.comps.append(Comp(
+            "SkyController", Circles=[Ref(c) for c in circles], Clouds=[Ref(c) for c in clouds],
+            SkyPallets=[Asset(need(self.data, f"records/sky/pallet-{k}.sky.json"))
+                        for k in range(4)],
+            isEng=eng))
+        return sky
+
+    def language_menu(self, parent, name, russian):
+        root = parent.add(Node(name, rect=stretch(), active=russian))
+        wheel = root.add(Node("Wheel", rect=rect(amin=(0.5, 0), pos=(0, 760), size=(10, 10))))
+        circles = []
+        count = 8 if russian else len(TALES)
+        for k in range(count):
+            pic = f"pictures/planets/ru-{k}.svg" if russian else f"pictures/planets/en-{TALES[k]}.svg"
+            circles.append(wheel.add(Node(
+                f"Planet{k}", prefab="prefabs/menu/planet.prefab.json", active=russian,
+                overrides=[{"path": "", "component": "Image", "fields": {"sprite": Asset(pic)}},
+                           {"path": "", "component": "CanvasGroup",
+                            "fields": {"alpha": 1.0 if k == 0 else 0.0}}])))
+        if russian:
+            snow = root.add(Node("Snow", rect=rect(amin=(0.5, 1), pos=(0, -40), size=(1080, 10)),
+                                 active=False))
+            self.snow = [snow.add(Node("Flakes", rect=stretch(), comps=[Comp(
+                "ParticleSystem", emissionRate=14, lifetime=9, startSpeed=190,
+                direction=[0, -1], spreadAngle=20, gravity=[0, -10], startSize=34,
+                startColor=PAPER, fadeOut=True, shapeWidth=1080, playOnAwake=True,
+                maxParticles=160, randomSeed=7)]))]
+            self.snow[0].comps.insert(0, image("pictures/sky/snowflake.svg", raycast=False))
+        snap = root.add(Node("Carousel", rect=stretch(), comps=[image(color=CLEAR, raycast=True)]))
+        pages = RU_PAGES if russian else [("tale", t) for t in TALES]
+        content = snap.add(Node("Content", rect=rect(amin=(0, 0.5), pivot=(0, 0.5),
+                                                     size=(1080 * len(pages), 1920))))
+        snap.comps.append(Comp("ScrollSnap", content=Ref(content), pageWidth=1080,
+                               snapSpeed=9, decelerationRate=0.135))
+        made = []
+        for k, page in enumerate(pages):
+            made.append(self.page(content, k, page, russian))
+        return root, wheel, circles, snap, content, made
+
+    def page(self, content, k, page, russian):
+        r = rect(amin=(0, 0.5), pos=(540 + 1080 * k, 0), size=(1080, 1920))
+        kind = page[0]
+        if kind == "tale":
+            tale = page[1]
+            title = card_title(self.data, tale) if russian else ENGLISH_TITLES[tale]
+            line = ("Сказка для чтения вслух" if russian else ENGLISH_LINES[tale])
+            n = Node(f"Page{k:02d}{tale}", prefab="prefabs/menu/tale-page.prefab.json", rect=r)
+            n.tale = tale
+            n.overrides += [
+                {"path": "Title", "component": "Text", "fields": {"text": title}},
+                {"path": "Line", "component": "Text", "fields": {"text": line}},
+                {"path": "Play/Label", "component": "Text",
+                 "fields": {"text": "Играть" if russian else "Play"}},
+            ]
+            n.kind = "tale"
+        else:
+            n = Node(f"Page{k:02d}Info", prefab="prefabs/menu/info-page.prefab.json", rect=r)
+            n.overrides += [
+                {"path": "Title", "component": "Text", "fields": {"text": page[1]}},
+                {"path": "Line", "component": "Text", "fields": {"text": page[2]}},
+            ]
+            n.kind = kind
+            n.tale = None
+        content.add(n)
+        return n
+
+    # title band (the "main" screen of the menu states) and the list header
+
+    def title_band(self):
+        band = self.canvas.add(Node("TitleBand", rect=rect(amin=(0, 1), amax=(1, 1),
+                                                           pivot=(0.5, 1), size=(0, 260)),
+                                    comps=[Comp("CanvasGroup")]))
+        self.title = band
+        self.start_text = band.add(Node("StartText", rect=at(540, 150, 820, 120), comps=[
+            text("Сказки у лампы", 72, GLOW, bold=True)]))
+        self.glow = band.add(Node("Glow", rect=at(540, 50, 340, 120), comps=[
+            image("pictures/sky/circle.svg", raycast=True), button()]))
+        self.start_button = band.add(label_button("StartButton", at(540, 50, 300, 84),
+                                                  "Сказки", size=38))
+        header = self.canvas.add(Node("ListHeader", rect=rect(amin=(0, 1), amax=(1, 1),
+                                                             pivot=(0.5, 1), size=(0, 200)),
+                                      active=False, comps=[Comp("CanvasGroup", alpha=0.0)]))
+        self.list_header = header
+        self.list_back = header.add(icon_button("Back", at(110, 100, 130, 130),
+                                                "pictures/ui/back.svg"))
+        header.add(Node("Caption", rect=at(540, 100, 700, 100), comps=[
+            text("Выберите сказку", 52, PAPER, bold=True)]))
+
+    def top_bar(self):
+        bar = self.canvas.add(Node("TopBar", rect=rect(amin=(0, 0), amax=(1, 0), pivot=(0.5, 0),
+                                                       size=(0, 200)),
+                                   comps=[Comp("CanvasGroup")]))
+        self.top = bar
+        self.menu_button = bar.add(icon_button("MenuButton", at(110, 100, 130, 130),
+                                               "pictures/ui/menu.svg"))
+        self.lang_button = bar.add(icon_button("LanguageButton", at(970, 100, 130, 130),
+                                               "pictures/ui/language-ru.svg"))
+        self.lang_button.comps += [
+            Comp("LanguageButton", Eng=Asset("pictures/ui/language-en.svg"),
+                 Rus=Asset("pictures/ui/language-ru.svg")),
+            Comp("LanguageButtonAnimation"), Comp("ScalePancher")]
+        self.rate_button = bar.add(icon_button("RateButton", at(830, 100, 110, 110),
+                                               "pictures/ui/star.svg"))
+        self.arrow = bar.add(Node("Arrow", rect=at(540, 100, 120, 120), comps=[
+            image("pictures/ui/next.svg", raycast=False, type="Filled",
+                  fillMethod="Horizontal", fillAmount=0.0),
+            Comp("ArrowController")]))
+        self.arrow.comp("ArrowController").fields["img"] = Ref(self.arrow)
+
+    def side_menu(self):
+        side = self.canvas.add(Node("SideMenu", rect=rect(amin=(0, 0), amax=(0, 1),
+                                                         pivot=(0, 0.5), size=(620, 0))))
+        self.side = side
+        self.back_to_planets = self.canvas.add(icon_button(
+            "BackToPlanets", at(110, 1810, 120, 120), "pictures/ui/back.svg"))
+        entries = []
+        tales = side.add(Node("Tales", rect=at(40, 1080, 560, 720, pivot=(0, 0)), comps=[
+            image("pictures/ui/panel.svg", raycast=False)]))
+        grid = tales.add(Node("Grid", rect=stretch((20, 20, 20, 20)), comps=[
+            Comp("GridLayoutGroup", cellSize=[250, 112], spacing=[20, 20],
+                 constraint="FixedColumnCount", constraintCount=2)]))
+        self.side_tales = []
+        for t in TALES:
+            b = grid.add(label_button(f"Tale{t}", at(0, 0, 250, 112),
+                                      card_title(self.data, t), size=28))
+            b.tale = t
+            self.side_tales.append(b)
+        entries.append(tales)
+        self.side_language = side.add(label_button("Language", at(40, 940, 560, 110),
+                                                   "Язык / Language"))
+        self.side_rate = side.add(label_button("Rate", at(40, 810, 560, 110), "Оценить"))
+        self.side_shop = side.add(label_button("Shop", at(40, 680, 560, 110), "Магазин"))
+        self.side_social = side.add(label_button("Social", at(40, 550, 560, 110), "Мы в сети"))
+        self.side_debug = side.add(label_button("Service", at(40, 420, 560, 110), "Служебное"))
+        video = side.add(Node("Video", rect=at(40, 60, 560, 315, pivot=(0, 0)), comps=[
+            image(color="#ffffffff", raycast=False)]))
+        video.comps += [Comp("VideoPlayer", clip=Asset(MENU_VIDEO), isLooping=False,
+                             playOnAwake=False, targetImage=Ref(video)),
+                        Comp("MenuVideo", videoPlayer=Ref(video))]
+        self.menu_video = video
+        entries += [self.side_language, self.side_rate, self.side_shop, self.side_social,
+                    self.side_debug, video]
+        self.menu_stuff = entries
+
+    def hint(self):
+        hint = self.canvas.add(Node("Hint", rect=stretch(), active=False))
+        self.hint_from = hint.add(Node("From", rect=at(860, 620, 10, 10)))
+        self.hint_to = hint.add(Node("To", rect=at(260, 620, 10, 10)))
+        self.hint_hand = hint.add(Node("Hand", rect=at(860, 620, 200, 200), comps=[
+            image("pictures/ui/prev.svg", raycast=False), Comp("CanvasGroup", alpha=0.0)]))
+
+    # the tale card
+
+    def card(self):
+        card = self.canvas.add(Node("Card", rect=stretch(), active=False, comps=[
+            Comp("CanvasGroup"), Comp("UiTransitionEffect")]))
+        self.card_node = card
+        self.card_bg = card.add(Node("Background", rect=stretch(), comps=[
+            image("pictures/ui/panel.svg", raycast=True), Comp("CanvasGroup"), Comp("Fader")]))
+        self.card_top_target = card.add(Node("TopTarget", rect=rect(
+            amin=(0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(1000, 667))))
+        self.card_mask = card.add(Node("TopMask", rect=rect(
+            amin=(0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(1000, 0)), comps=[
+            image(color="#ffffffff", raycast=False), Comp("Mask", showMaskGraphic=False)]))
+        self.card_mask.comps.append(Comp("HeightChanger", target=Ref(self.card_top_target),
+                                         rectTransform=Ref(self.card_mask)))
+        self.card_top = self.card_mask.add(Node("Top", rect=rect(
+            amin=(0.5, 1), pivot=(0.5, 1), size=(1000, 667)), comps=[image(raycast=False)]))
+        self.card_title = card.add(Node("Title", rect=rect(amin=(0.5, 1), pos=(0, -800),
+                                                           size=(960, 110)), comps=[
+            text("", 70, INK, bold=True, rich=True), Comp("CanvasGroup"), Comp("Fader")]))
+        self.card_desc = card.add(Node("Description", rect=rect(amin=(0.5, 1), pos=(0, -1000),
+                                                                size=(940, 260)), comps=[
+            text("", 38, INK), Comp("CanvasGroup"), Comp("Fader")]))
+        badges = []
+        for k, name in enumerate(["Time", "Figures", "Players"]):
+            badge = card.add(Node(f"{name}Badge", rect=rect(amin=(0.5, 1),
+                                                             pos=(-300 + 300 * k, -1230),
+                                                             size=(260, 110)), comps=[
+                image("pictures/ui/button-plate.svg", raycast=False)]))
+            badges.append(badge.add(Node(name, rect=stretch((12, 8, 12, 8)), comps=[
+                text("", 38, INK, bold=True, rich=True)])))
+        self.card_time, self.card_figures, self.card_players = badges
+        self.card_play = card.add(icon_button("Play", rect(amin=(0.5, 0), pos=(0, 560),
+                                                              size=(220, 220)),
+                                              "pictures/ui/play.svg"))
+        self.card_back = card.add(icon_button("Back", rect(amin=(0, 1), pos=(100, -100),
+                                                              size=(130, 130)),
+                                              "pictures/ui/back.svg"))
+
+    # the older preview
+
+    def preview(self):
+        pv = self.canvas.add(Node("Preview", rect=stretch(), active=False, comps=[
+            Comp("CanvasGroup")]))
+        self.pv = pv
+        self.pv_bg = pv.add(Node("Background", rect=stretch(), comps=[image(raycast=True)]))
+        panel = pv.add(Node("Panel", rect=stretch()))
+        self.pv_panel = panel
+        self.pv_cloud = panel.add(Node("Cloud", rect=rect(amin=(0.5, 1), pos=(0, -300),
+                                                          size=(600, 300)),
+                                       comps=[image(raycast=False)]))
+        self.pv_chars = panel.add(Node("Characters", rect=rect(amin=(0.5, 1), pos=(0, -700),
+                                                               size=(1000, 700)),
+                                       comps=[image(raycast=False)]))
+        self.pv_desc = panel.add(Node("Description", rect=rect(amin=(0.5, 1), pos=(0, -1130),
+                                                               size=(940, 200)),
+                                      comps=[text("", 38, INK)]))
+        self.pv_roles = panel.add(Node("InRoles", rect=rect(amin=(0.5, 1), pos=(0, -1260),
+                                                            size=(940, 60)),
+                                       comps=[text("В ролях:", 40, INK, bold=True)]))
+        heroes = panel.add(Node("Heroes", rect=rect(amin=(0.5, 0), pivot=(0.5, 0),
+                                                   pos=(0, 330), size=(940, 280))))
+        self.pv_heroes = heroes
+        heroes.comps += [Comp("GridLayoutGroup", cellSize=[150, 150], spacing=[15, 45],
+                              constraint="FixedColumnCount", constraintCount=6)]
+        hero = heroes.add(Node("Hero", rect=at(0, 0, 150, 150), active=False, comps=[
+            Comp("AspectRatioFitter")]))
+        self.pv_hero = hero
+        hero_img = hero.add(Node("Image", rect=stretch((0, 30, 0, 0)),
+                                 comps=[image(raycast=False, preserveAspect=True)]))
+        hero_name = hero.add(Node("Name", rect=rect(amin=(0.5, 0), pivot=(0.5, 0),
+                                                    size=(170, 36)),
+                                  comps=[text("", 24, INK)]))
+        hero.comps.append(Comp("Hero", heroName=Ref(hero_name), heroImage=Ref(hero_img),
+                               aspectRatioFitter=Ref(hero)))
+        heroes.comps.append(Comp("AutoCell", rect=Ref(heroes), glg=Ref(heroes)))
+        self.pv_play = panel.add(icon_button("Play", rect(amin=(0.5, 0), pos=(-140, 190),
+                                                           size=(200, 200)),
+                                             "pictures/ui/play.svg"))
+        self.pv_play_text = panel.add(icon_button("PlayText", rect(amin=(0.5, 0),
+                                                                    pos=(140, 190),
+                                                                    size=(200, 200)),
+                                                  "pictures/ui/text.svg"))
+        self.pv_close = pv.add(icon_button("Close", rect(amin=(0, 1), pos=(100, -100),
+                                                          size=(130, 130)),
+                                           "pictures/ui/close.svg"))
+        points = pv.add(Node("Points", rect=stretch()))
+        self.pv_points = [points.add(Node(f"Point{k}", rect=at(x, y, 10, 10)))
+                          for k, (x, y) in enumerate([(100, 300), (980, 2400), (540, -400)])]
+
+    # the reading screen: scrolling text or slides
+
+    def text_screen(self):
+        ts = self.canvas.add(Node("TextScreen", rect=stretch(), active=False, comps=[
+            Comp("CanvasGroup", alpha=0.0)]))
+        self.ts = ts
+        reading = ts.add(Node("Reading", rect=stretch(), comps=[
+            image("pictures/ui/panel.svg", raycast=True), Comp("CanvasGroup")]))
+        self.reading = reading
+        self.story_bg = reading.add(Node("StoryBackground", rect=stretch((30, 30, 30, 30)),
+                                         comps=[image(color="#f6e6c8ff", raycast=False)]))
+        self.text_trick = reading.add(Node("TextTrick", rect=stretch((60, 260, 60, 200)),
+                                           comps=[image(color="#ffffff20", raycast=False)]))
+        scroll_mode = reading.add(Node("ScrollMode", rect=stretch()))
+        self.scroll_mode = scroll_mode
+        view = scroll_mode.add(Node("ScrollView", rect=stretch((70, 270, 110, 210)), comps=[
+            image(color="#ffffff01", raycast=True), Comp("Mask", showMaskGraphic=False)]))
+        content = view.add(Node("Content", rect=rect(amin=(0, 1), amax=(1, 1), pivot=(0.5, 1),
+                                                     size=(0, 4000))))
+        self.story_text = content.add(Node("StoryText", rect=stretch((10, 10, 10, 10)), comps=[
+            text("", 46, INK, align="UpperLeft", rich=True, raycast=True)]))
+        self.story_text.comps.append(Comp("AlignmentSetup"))
+        content.comps.append(Comp("ContentSizeFitter", verticalFit="PreferredSize"))
+        bar = scroll_mode.add(Node("Scrollbar", rect=rect(amin=(1, 0), amax=(1, 1),
+                                                          pivot=(1, 0.5), pos=(-50, -30),
+                                                          size=(40, -480)), comps=[
+            image("pictures/ui/slider-track.svg", raycast=True)]))
+        handle = bar.add(Node("Handle", rect=stretch(), comps=[
+            image("pictures/ui/slider-handle.svg", raycast=True)]))
+        bar.comps.append(Comp("Scrollbar", value=1.0, size=0.1, direction="BottomToTop",
+                              handleRect=Ref(handle)))
+        self.scrollbar = bar
+        self.scroll_view = view
+        view.comps += [Comp("ScrollRect", content=Ref(content), viewport=Ref(view),
+                            horizontal=False, vertical=True, verticalScrollbar=Ref(bar))]
+        # reading controls along the bottom
+        ctl = scroll_mode.add(Node("Controls", rect=rect(amin=(0, 0), amax=(1, 0),
+                                                         pivot=(0.5, 0), size=(0, 240))))
+        self.controls = ctl
+        self.auto_run = ctl.add(icon_button("AutoScrollRun", at(120, 130, 130, 130),
+                                            "pictures/ui/auto-scroll.svg", active=False))
+        self.auto_stop = ctl.add(icon_button("AutoScrollStop", at(120, 130, 130, 130),
+                                             "pictures/ui/pause.svg", active=False))
+        voice = ctl.add(Node("Voice", rect=at(300, 130, 140, 140),
+                             comps=[Comp("MuteVoiceButtonState")]))
+        self.voice_group = voice
+        self.voice_mute = voice.add(icon_button("VoiceMute", stretch(), "pictures/ui/voice.svg",
+                                                active=False))
+        self.voice_unmute = voice.add(icon_button("VoiceUnmute", stretch(),
+                                                  "pictures/ui/mute.svg", active=False))
+        self.music_mute = ctl.add(icon_button("MusicMute", at(480, 130, 130, 130),
+                                              "pictures/ui/music.svg"))
+        self.music_unmute = ctl.add(icon_button("MusicUnmute", at(480, 130, 130, 130),
+                                                "pictures/ui/mute.svg", active=False))
+        self.flash_off = ctl.add(icon_button("FlashOff", at(660, 130, 130, 130),
+                                             "pictures/ui/lamp-on.svg", active=False))
+        self.flash_on = ctl.add(icon_button("FlashOn", at(660, 130, 130, 130),
+                                            "pictures/ui/lamp-off.svg", active=False))
+        self.music_slider = self.sound_slider(ctl, "MusicVolume", "Music", at(860, 130, 150, 150))
+        self.voice_slider = self.sound_slider(voice, "VoiceVolume", "Voice",
+                                              rect(amin=(0.5, 1), pivot=(0.5, 0),
+                                                   pos=(0, 10), size=(120, 120)))
+        # slides
+        slide_mode = ts.add(Node("SlideMode", rect=stretch(), active=False))
+        self.slide_mode = slide_mode
+        sr = slide_mode.add(Node("SlideReader", rect=stretch(), active=False, comps=[
+            image("pictures/ui/panel.svg", raycast=True)]))
+        self.slide_reader = sr
+        self.slide_text = sr.add(Node("SlideText", rect=stretch((90, 420, 90, 260)), comps=[
+            text("", 52, INK, align="MiddleCenter", rich=True, raycast=True)]))
+        self.slide_prev = sr.add(icon_button("Prev", at(150, 250, 170, 170),
+                                             "pictures/ui/prev.svg"))
+        self.slide_next = sr.add(icon_button("Next", at(930, 250, 170, 170),
+                                             "pictures/ui/next.svg"))
+        self.slide_waves = sr.add(icon_button("VoiceWaves", at(540, 250, 190, 190),
+                                              "pictures/ui/voice.svg", active=False))
+        self.slide_silence = sr.add(icon_button("VoiceSilence", at(540, 250, 190, 190),
+                                                "pictures/ui/play.svg"))
+        self.text_close = ts.add(icon_button("Close", rect(amin=(1, 1), pos=(-100, -100),
+                                                            size=(130, 130)),
+                                             "pictures/ui/close.svg"))
+
+    def sound_slider(self, parent, name, kind, r):
+        box = parent.add(Node(name, rect=r))
+        collapsed = box.add(icon_button("Open", stretch(),
+                                        "pictures/ui/music.svg" if kind == "Music"
+                                        else "pictures/ui/voice.svg"))
+        sl = box.add(Node("Slider", rect=rect(amin=(0.5, 1), pivot=(0.5, 0), pos=(0, 10),
+                                              size=(70, 520)), scale=[0, 0, 1]))
+        track = sl.add(Node("Track", rect=stretch((20, 0, 20, 0)), comps=[
+            image("pictures/ui/slider-track.svg", raycast=True)]))
+        fill = sl.add(Node("Fill", rect=stretch((24, 0, 24, 0)), comps=[
+            image(color=AMBER, raycast=False)]))
+        handle = sl.add(Node("Handle", rect=rect(amin=(0.5, 0.5), size=(70, 70)), comps=[
+            image("pictures/ui/slider-handle.svg", raycast=True)]))
+        fake = sl.add(Node("Fake", rect=rect(amin=(0.5, 0.5), size=(80, 80)), active=False,
+                           comps=[image("pictures/ui/button-plate.svg", raycast=False)]))
+        pct = sl.add(Node("Percent", rect=rect(amin=(0.5, 1), pivot=(0.5, 0), pos=(0, 10),
+                                               size=(160, 60)),
+                          comps=[text("", 34, PAPER, bold=True), Comp("Volume")]))
+        setter = "SetThirdScreenMusicVolume" if kind == "Music" else "SetThirdScreenVoiceVolume"
+        sl.comps += [
+            Comp("Slider", minValue=0.0, maxValue=1.0, value=1.0, direction="BottomToTop",
+                 fillRect=Ref(fill), handleRect=Ref(handle),
+                 onValueChanged=[Bind(self.music, "MusicManager", setter),
+                                 Bind(pct, "Volume", "SetVolume")]),
+            Comp("SoundSlider", MusicManager=Ref(self.music), SoundToControl=kind,
+                 CollapsedButton=Ref(collapsed), FakeButton=Ref(fake), Handle=Ref(handle),
+                 TimeToHide=5.0)]
+        collapsed.comp("Button").fields["onClick"].append(Bind(sl, "SoundSlider", "Show"))
+        box.slider = sl
+        box.track = track
+        return box
+
+    def lock(self):
+        lock = self.canvas.add(Node("Lock", rect=stretch(), active=False, comps=[
+            image(color="#1d120cd0", raycast=True)]))
+        self.lock_text = lock.add(Node("LockText", rect=rect(amin=(0.5, 0.5), size=(900, 260)),
+                                       comps=[text("", 64, PAPER, bold=True)]))
+        lock.comps.append(Comp("LockScreen", lockText=Ref(self.lock_text)))
+        self.lock_node = lock
+
+    def language_panel(self):
+        dim = self.canvas.add(Node("LanguageDim", rect=stretch(), active=False, comps=[
+            image(color="#1d120c00", raycast=True), button()]))
+        panel = self.canvas.add(Node("LanguagePanel", rect=rect(
+            amin=(0.5, 0), pivot=(0.5, 0), pos=(0, -535.1), size=(1000, 500)), comps=[
+            image("pictures/ui/panel.svg", color="#ffffff00", raycast=True)]))
+        panel.comps.append(Comp("LanguagePanel", lockScreen=Ref(dim)))
+        self.lang_dim, self.lang_panel = dim, panel
+        panel.add(Node("Caption", rect=rect(amin=(0.5, 1), pos=(0, -80), size=(900, 80)),
+                       comps=[text("Язык / Language", 50, INK, bold=True)]))
+        self.lang_ru = panel.add(icon_button("Russian", rect(amin=(0.5, 0), pos=(-200, 200),
+                                                              size=(220, 220)),
+                                             "pictures/ui/language-ru.svg"))
+        self.lang_en = panel.add(icon_button("English", rect(amin=(0.5, 0), pos=(200, 200),
+                                                              size=(220, 220)),
+                                             "pictures/ui/language-en.svg"))
+        for b, lang in ((self.lang_ru, "Russian"), (self.lang_en, "English")):
+            b.comps.append(Comp("LanguageButtonAnimation", UpAnimationEnded=[
+                Bind(self.language, "LanguageController", "ChangeLanguageTo", lang),
+                Bind(panel, "LanguagePanel", "Hide")]))
+
+    def debug_panel(self):
+        dbg = self.canvas.add(Node("Service", rect=stretch((60, 200, 60, 200)), active=False,
+                                   comps=[image("pictures/ui/panel.svg", raycast=True)]))
+        self.debug = dbg
+        self.token_field = dbg.add(Node("Token", rect=rect(amin=(0.5, 1), pos=(0, -110),
+                                                           size=(860, 90)),
+                                        comps=[image(color="#ffffffff", raycast=True)]))
+        token_text = self.token_field.add(Node("Text", rect=stretch((12, 6, 12, 6)),
+                                               comps=[text("", 28, INK, align="MiddleLeft")]))
+        self.token_field.comps.append(Comp("InputField", textComponent=Ref(token_text),
+                                           readOnly=True))
+        self.crash_log = dbg.add(Node("CrashLog", rect=rect(amin=(0.5, 1), pos=(0, -210),
+                                                            size=(860, 70)),
+                                      comps=[text("", 28, INK, align="MiddleLeft")]))
+        self.banner = dbg.add(Node("Banner", rect=rect(amin=(0.5, 1), pos=(0, -290),
+                                                       size=(860, 60)), active=False,
+                                   comps=[text("Добро пожаловать в театр!", 32, INK)]))
+        self.click_target = dbg.add(Node("Hidden", rect=at(0, 0, 1, 1), active=False, comps=[
+            button(Bind(self.music, "MusicManager", "PlayClickSound"))]))
+        self.debug_grid = dbg.add(Node("Buttons", rect=stretch((30, 30, 30, 360)), comps=[
+            Comp("GridLayoutGroup", cellSize=[300, 90], spacing=[12, 12],
+                 constraint="FixedColumnCount", constraintCount=3)]))
+        self.debug_close = dbg.add(icon_button("Close", rect(amin=(1, 1), pos=(-70, -70),
+                                                              size=(110, 110)),
+                                               "pictures/ui/close.svg"))
+
+    def debug_button(self, label, *bindings):
+        b = label_button(f"B{len(self.debug_grid.children):02d}", at(0, 0, 300, 90), label,
+                         *bindings, size=22)
+        self.debug_grid.add(b)
+        return b
+
+    # -- wiring: the references and bindings that tie the parts together
+
+    def wire(self):
+        ru_tales = [p for p in self.ru_pages if p.kind == "tale"]
+        en_tales = self.en_pages
+        planet_ui = Comp(
+            "PlanetUIManager",
+            planetsCenter=Ref(self.ru_wheel), engPlanetsCenter=Ref(self.en_wheel),
+            content=Ref(self.ru_content), contentEng=Ref(self.en_content), contentStep=1080.0,
+            canvasRectTransform=Ref(self.canvas),
+            backgrounds=[Ref(b) for b in self.backgrounds],
+            circles=[Ref(c) for c in self.ru_circles],
+            talesPriwiew=self.previews(),
+            secondScreen=Ref(self.pv), firstScreens=[Ref(p) for p in ru_tales],
+            englishFirstScreens=[Ref(p) for p in en_tales], lockScreen=Ref(self.lock_node),
+            russianRoot=Ref(self.ru_root), englishRoot=Ref(self.en_root),
+            russianScrollSnap=Ref(self.ru_snap), englishScrollSnap=Ref(self.en_snap),
+            russianSky=Ref(self.sky_ru), englishSky=Ref(self.sky_en),
+            englshCircles=[Ref(c) for c in self.en_circles], showEnglish=False,
+            snowPS=[Ref(s) for s in self.snow], secondScreenFlat=Ref(self.card_node),
+            secondScreenFlatDatas=[Asset(f"records/cards/{t}.card.json") for t in TALES],
+            thirdScreenFlat=Ref(self.slide_reader), skyController=Ref(self.sky_ru),
+            firstScreenButtonsToHide=[Ref(self.top), Ref(self.title)],
+            rateUsAddress=RATE_US, shopAddress=SHOP, socialAddress=SOCIAL)
+        self.view.comps.append(planet_ui)
+        for sky in (self.sky_ru, self.sky_en):
+            sky.comp("SkyController").fields["PlanetUIManager"] = Ref(self.view)
+
+        # tale pages: play loads the tale and picks the reader for it
+        for p in ru_tales + en_tales:
+            self.play_bindings(p, p.tale, "Play")
+            self.story_buttons.append((p, "Play"))
+        for p in self.ru_pages:
+            if p.kind == "shop":
+                self.info_button(p, "Магазин", Bind(self.view, "PlanetUIManager", "OnGoToStore"))
+            elif p.kind == "social":
+                self.info_button(p, "Открыть", Bind(self.view, "PlanetUIManager", "OnInsta"))
+        for b in self.side_tales:
+            b.comp("Button").fields["onClick"] += self.load_bindings(b.tale)
+
+        story = self.story
+        story.comp("StoryController").fields["storyViewer"] = Ref(self.reading)
+        story.comp("AddressableStoryLoader").fields["storyController"] = Ref(story)
+        self.texts.comp("TextManager")
+
+        self.wire_reading()
+        self.wire_card()
+        self.wire_preview()
+        self.wire_menu_states()
+        self.wire_legacy()
+        self.wire_misc()
+
+    def load_bindings(self, tale):
+        slides = tale in SLIDE_TALES
+        return [Bind(self.story, "StoryController", "LoadStory", tale),
+                set_active(self.slide_mode, slides), set_active(self.scroll_mode, not slides)]
+
+    def play_bindings(self, page, tale, child):
+        page.overrides.append({"path": child, "component": "Button",
+                               "fields": {"onClick": self.load_bindings(tale) + [
+                                   Bind(self.music, "MusicManager", "PlayClickSound")]}})
+
+    def info_button(self, page, label, binding):
+        page.overrides += [
+            {"path": "Action", "active": True},
+            {"path": "Action/Label", "component": "Text", "fields": {"text": label}},
+            {"path": "Action", "component": "Button", "fields": {"onClick": [binding]}}]
+
+    def previews(self):
+        out = []
+        folder = os.path.join(self.data, "records", "previews")
+        for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+            if not name.endswith(".preview.json"):
+                continue
+            rec = read_json(os.path.join(folder, name))
+            if "fields" in rec:
+                rec = rec["fields"]
+            rec = {k: v for k, v in rec.items()}
+            out.append(rec)
+        out.sort(key=lambda r: r.get("id", ""))
+        return out
+
+    def wire_reading(self):
+        viewer_bind = lambda call: Bind(self.reading, "StoryViewer", call)
+        self.reading.comps.append(Comp(
+            "StoryViewer",
+            components={"storyText": Ref(self.story_text), "textBackground": Ref(self.reading),
+                         "backgroundForTextTrick": Ref(self.text_trick),
+                         "storyBackground": Ref(self.story_bg),
+                         "startAutoScroll": Ref(self.auto_run),
+                         "pauseAutoScroll": Ref(self.auto_stop),
+                         "scrollRect": Ref(self.scroll_view), "scroll": Ref(self.scrollbar)},
+            voiceMute=Ref(self.voice_mute), voiceUnmute=Ref(self.voice_unmute),
+            musicMute=Ref(self.music_mute), musicUnmute=Ref(self.music_unmute),
+            autoScrolRun=Ref(self.auto_run), autoScrolstop=Ref(self.auto_stop)))
+        onclick = lambda n: n.comp("Button").fields["onClick"]
+        onclick(self.auto_run).append(viewer_bind("StartAutoscroll"))
+        onclick(self.auto_stop).append(viewer_bind("StopAutoscroll"))
+        onclick(self.voice_mute).extend([viewer_bind("MuteVoice"),
+                                         set_active(self.voice_unmute, True),
+                                         set_active(self.voice_mute, False)])
+        onclick(self.voice_unmute).extend([viewer_bind("UnmuteVoice"),
+                                           set_active(self.voice_mute, True),
+                                           set_active(self.voice_unmute, False)])
+        onclick(self.music_mute).extend([viewer_bind("MuteMusic"),
+                                         set_active(self.music_unmute, True),
+                                         set_active(self.music_mute, False)])
+        onclick(self.music_unmute).extend([viewer_bind("UnmuteMusic"),
+                                           set_active(self.music_mute, True),
+                                           set_active(self.music_unmute, False)])
+        self.scroll_view.comps.append(Comp("EventTrigger", triggers=[
+            {"eventID": "PointerDown", "callback": [viewer_bind("OnPointerDown")]},
+            {"eventID": "PointerUp", "callback": [viewer_bind("OnPointerUp")]}]))
+        self.story_text.comps.append(Comp("LinkHandler", text=Ref(self.story_text), linkIds=[
+            {"id": "theatre", "link": SOCIAL}, {"id": "shop", "link": SHOP}]))
+        self.slide_text.comps.append(Comp("LinkHandler", text=Ref(self.slide_text), linkIds=[
+            {"id": "theatre", "link": SOCIAL}, {"id": "shop", "link": SHOP}]))
+        self.slide_reader.comps.append(Comp(
+            "ThirdScreenFlat", privSlide=Ref(self.slide_prev), nextSlide=Ref(self.slide_next),
+            voiceButtonWaves=Ref(self.slide_waves), voiceButtonSilence=Ref(self.slide_silence),
+            textOutput=Ref(self.slide_text)))
+        # Closing the text: back to the card with its music, the lamp off, the sky to the menu.
+        onclick(self.text_close).extend([
+            Bind(self.slide_reader, "ThirdScreenFlat", "Hide"),
+            Bind(self.card_node, "SecondScreenFlat", "ShowFromThirdScreen"),
+            Bind(self.canvas, "MainMenuAnimator", "TurnOffFlash")])
+
+    def open_text_bindings(self):
+        return [Bind(self.reading, "StoryViewer", "ResetParams"),
+                set_active(self.reading, True),
+                Bind(self.reading, "CanvasGroup", "SetAlpha", 1.0),
+                set_active(self.music_mute, True), set_active(self.music_unmute, False),
+                Bind(self.slide_reader, "ThirdScreenFlat", "Show"),
+                Bind(self.music, "MusicManager", "PlayThirdScreen")]
+
+    def wire_card(self):
+        c = self.card_node
+        c.comps.insert(0, Comp(
+            "SecondScreenFlat", topImage=Ref(self.card_top), topImageMask=Ref(self.card_mask),
+            playButton=Ref(self.card_play), title=Ref(self.card_title),
+            description=Ref(self.card_desc), time=Ref(self.card_time),
+            figuresCount=Ref(self.card_figures), playersCount=Ref(self.card_players),
+            backButton=Ref(self.card_back), canvasGroup=Ref(c), backgorund=Ref(self.card_bg),
+            uiTransitionEffect=Ref(c)))
+        self.card_play.comp("Button").fields["onClick"].extend(self.open_text_bindings())
+        self.card_back.comp("Button").fields["onClick"].extend([
+            Bind(self.slide_reader, "ThirdScreenFlat", "Hide"),
+            Bind(self.music, "MusicManager", "PlayClickSound")])
+
+    def wire_preview(self):
+        pv = self.pv
+        pv.comps.append(Comp(
+            "SecondScreen", cloud=Ref(self.pv_cloud), background=Ref(self.pv_bg),
+            play=Ref(self.pv_play), description=Ref(self.pv_desc), hero=Ref(self.pv_hero),
+            characters=Ref(self.pv_chars), root=Ref(pv), planetManager=Ref(self.view),
+            textBackground=Ref(self.reading), inRoles=Ref(self.pv_roles),
+            animationManager=Ref(self.canvas), storyController=Ref(self.story),
+            heroCells=Ref(self.pv_heroes), playButtons=[Ref(self.pv_play),
+                                                         Ref(self.pv_play_text)]))
+        onclick = lambda n: n.comp("Button").fields["onClick"]
+        text_screen_in = [Bind(self.canvas, "Animator", "Play", "StoryToText"),
+                          Bind(self.canvas, "MainMenuAnimator", "TurnOnFlash"),
+                          Bind(self.reading, "StoryViewer", "ResetParams"),
+                          set_active(self.flash_off, True), set_active(self.flash_on, False),
+                          set_active(self.voice_mute, True), set_active(self.voice_unmute, False),
+                          set_active(self.music_mute, True), set_active(self.music_unmute, False)]
+        onclick(self.pv_play).extend([Bind(pv, "SecondScreen", "OnPlayStoryBySlides"),
+                                      set_active(self.reading, True),
+                                      Bind(self.reading, "CanvasGroup", "SetAlpha", 1.0)]
+                                     + text_screen_in)
+        onclick(self.pv_play_text).extend([Bind(pv, "SecondScreen", "OnPlayStory"),
+                                           set_active(self.slide_mode, False),
+                                           set_active(self.scroll_mode, True)] + text_screen_in)
+        onclick(self.pv_close).extend([Bind(pv, "SecondScreen", "Hide"),
+                                       Bind(self.slide_reader, "ThirdScreenFlat", "Hide")])
+        # The text screen's close button also closes the older text when it is open.
+        onclick(self.text_close).insert(0, Bind(pv, "SecondScreen", "HideText"))
+
+    def wire_menu_states(self):
+        anim = self.canvas
+        clips = ["MainToList", "ListToMain", "ListToStory", "StoryToList", "StoryToText",
+                 "TextToList"]
+        anim.comps.append(Comp("Animator", layers=[{
+            "name": "Menu", "defaultState": "Idle",
+            "states": [{"name": "Idle", "clip": Asset("anims/menu/Idle.anim.json")}] + [
+                {"name": c, "clip": Asset(f"anims/menu/{c}.anim.json")} for c in clips]}]))
+        buttons = []
+        for p, child in self.story_buttons:
+            buttons.append(p)
+        mma = Comp(
+            "MainMenuAnimator", UIanimator=Ref(anim), stories=Ref(self.start_button),
+            back=Ref(self.list_back), instagram=Ref(self.side_social),
+            storyButtons=[StoryButtonRef(p) for p in buttons] + [Ref(b) for b in self.side_tales],
+            openTextButton=Ref(self.card_play), closeStoryButton=Ref(self.card_back),
+            closeTextButton=Ref(self.text_close), voiceOffButton=Ref(self.voice_mute),
+            voiceOnButton=Ref(self.voice_unmute), flashOffButton=Ref(self.flash_off),
+            flashOnButton=Ref(self.flash_on), pauseAutoScrollButton=Ref(self.auto_stop),
+            startAutoScrollButton=Ref(self.auto_run))
+        anim.comps.append(mma)
+        onclick = lambda n: n.comp("Button").fields["onClick"]
+        onclick(self.flash_off).extend([Bind(anim, "MainMenuAnimator", "TurnOffFlash"),
+                                        set_active(self.flash_on, True),
+                                        set_active(self.flash_off, False)])
+        onclick(self.flash_on).extend([Bind(anim, "MainMenuAnimator", "TurnOnFlash"),
+                                       set_active(self.flash_off, True),
+                                       set_active(self.flash_on, False)])
+
+    def wire_legacy(self):
+        anim = self.canvas
+        punch = [self.menu_button, self.rate_button, self.card_play, self.card_back,
+                 self.pv_play, self.pv_play_text, self.text_close]
+        anim.comps.append(Comp(
+            "AnimationManager", mainMenu=Ref(self.view), menuButton=Ref(self.menu_button),
+            backToPlanetsButton=Ref(self.back_to_planets), rightPoint=Ref(self.right_point),
+            centerPoint=Ref(self.center_point), menuStuff=[Ref(e) for e in self.menu_stuff],
+            planets=Ref(self.planets), startText=Ref(self.start_text),
+            startButton=Ref(self.start_button), punchGameObjects=[Ref(b) for b in punch],
+            closeStory=Ref(self.pv_close), storyPrewiew=Ref(self.pv_panel),
+            animPointsCircle=[Ref(p) for p in self.pv_points], secondScreen=Ref(self.pv),
+            storyScreenButtons=[Ref(self.pv_play), Ref(self.pv_play_text)],
+            closeStoryPrewiewButton=Ref(self.pv_close), textCanvasGroup=Ref(self.reading),
+            talePrewiewCanvasGroup=Ref(self.pv), planetsMaskIphoneX=Ref(self.view),
+            tutorial=Ref(self.hint_hand), bigBackButtonInPlanets=Ref(self.big_back),
+            menuVideo=Ref(self.menu_video)))
+        self.hint_hand.comps.append(Comp(
+            "Tutorial", canvasGroup=Ref(self.hint_hand), moveToTransform=Ref(self.hint_to),
+            startPos=Ref(self.hint_from), planetUIManager=Ref(self.view)))
+        onclick = lambda n: n.comp("Button").fields["onClick"]
+        onclick(self.menu_button).append(Bind(anim, "AnimationManager", "ShowMenu"))
+        onclick(self.back_to_planets).append(Bind(anim, "AnimationManager", "ShowPlanet"))
+        onclick(self.big_back).append(Bind(anim, "AnimationManager", "ShowPlanet"))
+        self.big_back.comps.append(Comp("EventTrigger", triggers=[
+            {"eventID": "BeginDrag",
+             "callback": [Bind(anim, "AnimationManager", "OnBeginDragPlanetsInMenu")]},
+            {"eventID": "Drag", "callback": [Bind(anim, "AnimationManager", "OnDragPlanetsInMenu")]},
+            {"eventID": "EndDrag",
+             "callback": [Bind(anim, "AnimationManager", "OnEndDragPlanetsInMenu")]}]))
+        for b in self.side_tales:
+            onclick(b).append(Bind(anim, "AnimationManager", "ShowPlanet"))
+        onclick(self.pv_close).append(Bind(anim, "AnimationManager", "InstantFadeOutMenuButton"))
+
+    def wire_misc(self):
+        view = self.view
+        onclick = lambda n: n.comp("Button").fields["onClick"]
+        onclick(self.rate_button).append(Bind(view, "PlanetUIManager", "OnRateUs"))
+        onclick(self.side_rate).append(Bind(view, "PlanetUIManager", "OnRateUs"))
+        onclick(self.side_shop).append(Bind(view, "PlanetUIManager", "OnGoToStore"))
+        onclick(self.side_social).append(Bind(view, "PlanetUIManager", "OnInsta"))
+        onclick(self.side_language).append(
+            Bind(self.language, "LanguageController", "ShowPanelIfLanguageWasNotSelected"))
+        self.lang_button.comp("LanguageButtonAnimation").fields["UpAnimationEnded"] = [
+            Bind(self.lang_panel, "LanguagePanel", "Show")]
+        onclick(self.lang_dim).append(Bind(self.lang_panel, "LanguagePanel", "Hide"))
+        self.language.comp("LanguageController").fields["languagePanel"] = Ref(self.lang_panel)
+        onclick(self.side_debug).append(set_active(self.debug, True))
+        onclick(self.debug_close).append(set_active(self.debug, False))
+        self.messaging.comp("NotificationDebug").fields["inputField"] = Ref(self.token_field)
+        self.crash.comps[0].fields.update(textLog=Ref(self.crash_log),
+                                          notificationDebug=Ref(self.messaging))
+        self.platform.comps.append(Comp("BannerController", banner=Ref(self.banner)))
+        self.platform.comps.append(Comp("ClickOnButton", buttonToClick=Ref(self.click_target)))
+        # A halo that sits on the start button, takes its colour and clicks when it is seen.
+        self.glow.comps += [Comp("DependentColor", imageToPickColor=Ref(self.start_button)),
+                            Comp("FollowObject", ObjectToFolow=Ref(self.start_button))]
+        onclick(self.glow).append(Bind(self.music, "MusicManager", "PlayClickSound"))
+        self.menu_button.comps.append(Comp("ScalePancher"))
+        # Operations nothing else calls, one button each.
+        audio, msg, plat = self.audio, self.messaging, self.platform
+        d = self.debug_button
+        d("Токен", Bind(msg, "NotificationDebug", "ForceToken"))
+        d("Показать токен", Bind(msg, "NotificationDebug", "DebugToken"))
+        d("Сообщения", Bind(msg, "NotificationDebug", "GetStuff"))
+        d("Музыка в меню", Bind(audio, "AudioManagerr", "SetPlayInMenu", True))
+        d("Без музыки в меню", Bind(audio, "AudioManagerr", "SetPlayInMenu", False))
+        d("Музыка в сказке", Bind(audio, "AudioManagerr", "SetPlayInStory", True))
+        d("Без музыки в сказке", Bind(audio, "AudioManagerr", "SetPlayInStory", False))
+        d("Мелодия меню", Bind(audio, "AudioManagerr", "PlayMenuMusic"))
+        d("Мелодия начала", Bind(audio, "AudioManagerr", "PlaySartScreenMusic"))
+        d("Мелодия текста", Bind(audio, "AudioManagerr", "PlayNextStoryTextMusic"))
+        d("Голос", Bind(audio, "AudioManagerr", "CurrentStoryVoiceDelayedPlay"))
+        d("Голос с начала", Bind(audio, "AudioManagerr", "PlayStoryVoice", 1.0))
+        d("Голос тише", Bind(audio, "AudioManagerr", "MuteStoryVoice"))
+        d("Тишина", Bind(audio, "AudioManagerr", "MuteStoryVoiceAndMusic"))
+        d("Голос громче", Bind(audio, "AudioManagerr", "UnMuteStoryVoice"))
+        d("Пауза голоса", Bind(audio, "AudioManagerr", "PauseStoryVoice"))
+        d("Щелчок", Bind(audio, "AudioManagerr", "PlayClickSound"))
+        d("Нажать", Bind(plat, "ClickOnButton", "Click"))
+        d("Кнопки меню", Bind(self.view, "PlanetUIManager", "FadeButtons", 1.0))
+        d("Упорядочить", Bind(self.view, "PlanetUIManager", "MakeStuff"))
+        d("Выгрузить", Bind(self.loader, "SecondFlatScreenLoader", "UnloadAsset", "Kolobok"))
+        d("Ячейки героев", Bind(self.pv_heroes, "AutoCell", "Recount"))
+        d("Камера", Bind(self.flash, "AndroidFlashlight_deprecated", "CallPermission"))
+        d("Лампа iOS", Bind(self.flash, "FlashlightPluginIos", "SetTourchLevelFromUI", 1.0))
+        d("Подсказка", Bind(self.hint_hand, "Tutorial", "ShowTutorial"))
+        d("Скрыть подсказку", Bind(self.hint_hand, "Tutorial", "StopTutorial"))
+        d("Музыка меню", Bind(self.music, "MusicManager", "PlayFirstScreen"))
+        d("Без голоса", Bind(self.music, "MusicManager", "MuteThirdScreenVoice", True))
+        d("С голосом", Bind(self.music, "MusicManager", "MuteThirdScreenVoice", False))
+        d("Без музыки", Bind(self.music, "MusicManager", "MuteThirdScreenMusic", True))
+        d("С музыкой", Bind(self.music, "MusicManager", "MuteThirdScreenMusic", False))
+        d("Свайпы", Bind(plat, "SwipeDetector", "DetectSwipe"))
+
+
+def write(path, doc):
+    text = json.dumps(doc, ensure_ascii=False, indent=1, sort_keys=False) + "\n"
+    tmp = path + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        f.write("// Generated by tools/scenes/make_scenes.py; edit the generator, not this file.\n")
+        f.write(text)
+    os.replace(tmp, path)
+
+
+def start_scene():
+    canvas = Node("Canvas", comps=[Comp("Canvas", referenceResolution=[1080, 1920])])
+    bg = canvas.add(Node("Dark", rect=stretch(), comps=[image(color=INK, raycast=False)]))
+    intro = canvas.add(Node("Intro", rect=stretch(), comps=[image(color="#ffffffff",
+                                                                  raycast=False)]))
+    logo = bg.add(Node("Logo", rect=rect(amin=(0.5, 0.5), size=(600, 600)),
+                       comps=[image("pictures/app-icon.svg", raycast=False)]))
+    intro.comps += [Comp("VideoPlayer", clip=Asset(INTRO_VIDEO), isLooping=False,
+                         playOnAwake=False, targetImage=Ref(intro)),
+                    Comp("VideoScreen", videoPlayer=Ref(intro))]
+    boot = Node("Boot", comps=[Comp("GeneralSceneAsyncLoad", logo=Ref(logo)),
+                               Comp("GooglePlayServisesFix"), Comp("IconBadgeCountCleaner")])
+    return {"objects": [node_json(canvas), node_json(boot)]}
+
+
+def main(argv):
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--data", required=True, help="the committed content (data/)")
+    ap.add_argument("--out", required=True, help="where the scene files go (pack/scenes)")
+    args = ap.parse_args(argv)
+    try:
+        os.makedirs(args.out, exist_ok=True)
+        write(os.path.join(args.out, "main.scene.json"), Main(args.data).build())
+        write(os.path.join(args.out, "start.scene.json"), start_scene())
+    except SceneBuildError as e:
+        print(f"make_scenes: {e}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
