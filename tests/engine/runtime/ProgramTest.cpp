@@ -63,7 +63,10 @@ class ProgramTest : public ::testing::Test {
     return r;
   }
   std::vector<std::string> Headless(const std::string& tag) {
+    // The project starts with the intro; these runs check the program on the demo scene.
     return {"--headless",
+            "--scene",
+            "demo",
             "--data",
             LANTERNFOLK_DATA_DIR,
             "--user-dir",
@@ -120,7 +123,7 @@ TEST_F(ProgramTest, FailingOrUnknownStepExitsNonZeroNamingTheLine) {
 TEST_F(ProgramTest, SameSeedSameLogAndTheSeedReachesTheGame) {
   auto run = [&](const std::string& tag, const std::string& seed) {
     auto args = Headless(tag);
-    args.insert(args.end(), {"--seconds", "2", "--scene", "demo", "--seed", seed});
+    args.insert(args.end(), {"--seconds", "2", "--seed", seed});
     EXPECT_EQ(Run(args, tag).status, 0) << tag;
     return ReadAll(dir / (tag + ".log"));
   };
@@ -164,7 +167,7 @@ TEST_F(ProgramTest, BadStartExitsNonZeroWithOneLine) {
        "lanternfolk: --data: no directory '/no/such/pack'"},
       {{"--headless", "--script", "/no/such.txt"}, "lanternfolk: --script: no file '/no/such.txt'"},
       {{"--headless", "--scene", "nowhere"},
-       "lanternfolk: --scene: no scene 'nowhere' in the project (scenes: demo)"},
+       "lanternfolk: --scene: no scene 'nowhere' in the project (scenes: start, main, demo)"},
   };
   for (auto [args, line] : cases) {
     SCOPED_TRACE(line);

@@ -1,0 +1,237 @@
+#include "app/screens/StoryViewer.h"
+
+#include <fmt/format.h>
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "app/audio/MusicManager.h"
+#include "app/content/Story.h"
+#include "app/content/TextManager.h"
+#include "app/menu/PlanetUIManager.h"
+#include "app/screens/ThirdScreenFlat.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/TypeBuilder.h"
+#include "engine/media/AudioSource.h"
+
+namespace {
+
+struct TaleMusic {
+  const char* taleId;
+  float volume;
+};
+
+// Reading music is mixed per tale under the narrator.
+constexpr TaleMusic kTaleMusic[] = {
+    {"Shelkynchik", 0.07f}, {"Bremenskie", 0.07f}, {"Kolobok", 0.1f},
+    {"Repka", 0.13f},       {"Masha", 0.1f},       {"Alice", 0.035f},
+    {"RedHat", 0.13f},      {"Koza", 0.055f},      {"BeautyAndTheBeast", 0.08f},
+    {"IvanKing", 0.13f},
+};
+constexpr float kOtherTaleMusic = 0.25f;
+
+void Show(const engine::Ref<engine::Button>& button, bool shown) {
+  if (button) button->Owner().SetActive(shown);
+}
+
+}  // namespace
+
+float StoryViewer::ThirdScreenMusicVolume(const std::string& taleId) {
+  for (const TaleMusic& t : kTaleMusic)
+    if (taleId == t.taleId) return t.volume;
+  return kOtherTaleMusic;
+}
+
+MusicManager* StoryViewer::Manager() const {
+  MusicManager* m = MusicManager::inst.Get();
+  if (!m)
+    engine::Log::Warning(fmt::format("StoryViewer on {}: there is no MusicManager", Owner().Path()));
+  return m;
+}
+
+engine::AudioSource* StoryViewer::Voice() const {
+  MusicManager* m = Manager();
+  if (!m) return nullptr;
+  engine::AudioSource* s = m->thirdScreenVoice.Get();
+  if (!s)
+    engine::Log::Warning(fmt::format("StoryViewer on {}: MusicManager has no thirdScreenVoice",
+                                     Owner().Path()));
+  return s;
+}
+
+engine::AudioSource* StoryViewer::Music() const {
+  MusicManager* m = Manager();
+  if (!m) return nullptr;
+  engine::AudioSource* s = m->thirdScreenMusic.Get();
+  if (!s)
+    engine::Log::Warning(fmt::format("StoryViewer on {}: MusicManager has no thirdScreenMusic",
+                                     Owner().Path()));
+  return s;
+}
+
+engine::Scrollbar* StoryViewer::Scroll() const {
+  engine::Scrollbar* s = _components.scroll.Get();
+  if (!s)
+    engine::Log::Warning(
+        fmt::format("StoryViewer on {}: components.scroll is not set", Owner().Path()));
+  return s;
+}
+
+void StoryViewer::SetMute(engine::AudioSource* source, bool mute) {
+  if (source) source->mute = mute;
+}
+
+void StoryViewer::Init(std::shared_ptr<const Story> story) {
+  if (!story)
+    throw std::invalid_argument(fmt::format("StoryViewer on {}: no story to show", Owner().Path()));
+  const std::string& taleId = story->name;
+  const TextManager* texts = TextManager::inst.Get();
+  if (!texts)
+    throw std::runtime_error(fmt::format(
+        "StoryViewer on {}: there is no TextManager to give the text of '{}'", Owner().Path(),
+        taleId));
+  // Looked up before anything changes, so a tale without a text leaves the menu, its music
+  // and the reader as they were. The slide reader needs the same text.
+  std::string text = texts->GetText(taleId);
+
+  const bool hasSlides = story->HasSlides();
+  if (MusicManager* m = Manager()) {
+    const Story::Clip& voice = hasSlides ? story->slides.front() : story->storyVoice;
+    m->InitTale(story->startScreenMusic, story->storyTextMusic, voice,
+                ThirdScreenMusicVolume(taleId), hasSlides);
+    m->PlaySecondScreen();
+  }
+
+  if (hasSlides) {
+    PlanetUIManager* menu = PlanetUIManager::instance.Get();
+    ThirdScreenFlat* reader = menu ? menu->thirdScreenFlat.Get() : nullptr;
+    if (!reader) {
+      engine::Log::Warning(fmt::format(
+          "StoryViewer on {}: no slide reader (PlanetUIManager.thirdScreenFlat) for '{}'",
+          Owner().Path(), taleId));
+      return;
+    }
+    reader->Init(std::move(story));
+    return;
+  }
+  if (engine::RichText* out = _components.storyText.Get())
+    out->SetText(text);
+  else
+    engine::Log::Warning(
+        fmt::format("StoryViewer on {}: components.storyText is not set", Owner().Path()));
+}
+
+void StoryViewer::UpdateUI() {
+  Show(autoScrolRun, !autoScroll);
+  Show(autoScrolstop, autoScroll);
+}
+
+void StoryViewer::ResetParams() {
+  SetMute(Voice(), false);
+  SetMute(Music(), false);
+  if (engine::Scrollbar* s = Scroll()) s->SetValue(1);
+  if (MusicManager* m = Manager()) m->SetVoiceTime(0);
+  autoScroll = true;
+  UpdateUI();
+}
+
+void StoryViewer::StartAutoscroll() {
+  autoScroll = true;
+  // A source that already plays (restarted on return from the background) must not start
+  // over, or the text would jump back to the top.
+  for (engine::AudioSource* s : {Voice(), Music()})
+    if (s && !s->IsPlaying()) s->Play();
+  UpdateUI();
+}
+
+void StoryViewer::StopAutoscroll() {
+  autoScroll = false;
+  for (engine::AudioSource* s : {Voice(), Music()})
+    if (s) s->Pause();
+  UpdateUI();
+}
+
+void StoryViewer::MuteVoice() {
+  SetMute(Voice(), true);
+  UpdateUI();
+}
+
+void StoryViewer::UnmuteVoice() {
+  SetMute(Voice(), false);
+  UpdateUI();
+}
+
+void StoryViewer::MuteMusic() {
+  SetMute(Music(), true);
+  UpdateUI();
+}
+
+void StoryViewer::UnmuteMusic() {
+  SetMute(Music(), false);
+  UpdateUI();
+}
+
+void StoryViewer::OnPointerDown() {
+  _privAutoScroolState = autoScroll;
+  engine::AudioSource* voice = Voice();
+  engine::AudioSource* music = Music();
+  _voiceWasMuted = voice && voice->mute;
+  _musicWasMuted = music && music->mute;
+  // Both go on playing silently under the finger. The buttons keep the state from before.
+  SetMute(voice, true);
+  SetMute(music, true);
+  autoScroll = false;
+}
+
+void StoryViewer::OnPointerUp() {
+  if (engine::Scrollbar* s = Scroll())
+    if (MusicManager* m = Manager()) m->SetVoiceTime(1 - s->value);
+  if (_privAutoScroolState) autoScroll = true;
+  SetMute(Voice(), _voiceWasMuted);
+  SetMute(Music(), _musicWasMuted);
+}
+
+void StoryViewer::OnFixedStep() {
+  if (!autoScroll) return;
+  MusicManager* m = MusicManager::inst.Get();
+  engine::Scrollbar* s = _components.scroll.Get();
+  if (!m || !s) {
+    if (!_fixedStepWarned)
+      engine::Log::Warning(fmt::format("StoryViewer on {}: cannot follow the voice without {}",
+                                       Owner().Path(), m ? "components.scroll" : "a MusicManager"));
+    _fixedStepWarned = true;
+    return;
+  }
+  float p = m->voiceProgress;
+  if (!(p >= 0)) p = 0;  // NaN included: show the top
+  if (p > 1) p = 1;
+  s->SetValue(1 - p);
+}
+
+void StoryViewer::Describe(engine::TypeBuilder<StoryViewer>& t) {
+  t.Field("components", &StoryViewer::_components);
+  t.Field("voiceMute", &StoryViewer::voiceMute);
+  t.Field("voiceUnmute", &StoryViewer::voiceUnmute);
+  t.Field("musicMute", &StoryViewer::musicMute);
+  t.Field("musicUnmute", &StoryViewer::musicUnmute);
+  t.Field("autoScrolRun", &StoryViewer::autoScrolRun);
+  t.Field("autoScrolstop", &StoryViewer::autoScrolstop);
+  t.Field("autoScroll", &StoryViewer::autoScroll);
+  t.Field("privAutoScroolState", &StoryViewer::_privAutoScroolState);
+  t.Field("voiceWasMuted", &StoryViewer::_voiceWasMuted);
+  t.Field("musicWasMuted", &StoryViewer::_musicWasMuted);
+  t.Operation("UpdateUI", &StoryViewer::UpdateUI);
+  t.Operation("ResetParams", &StoryViewer::ResetParams);
+  t.Operation("StartAutoscroll", &StoryViewer::StartAutoscroll);
+  t.Operation("StopAutoscroll", &StoryViewer::StopAutoscroll);
+  t.Operation("MuteVoice", &StoryViewer::MuteVoice);
+  t.Operation("UnmuteVoice", &StoryViewer::UnmuteVoice);
+  t.Operation("MuteMusic", &StoryViewer::MuteMusic);
+  t.Operation("UnmuteMusic", &StoryViewer::UnmuteMusic);
+  t.Operation("OnPointerDown", &StoryViewer::OnPointerDown);
+  t.Operation("OnPointerUp", &StoryViewer::OnPointerUp);
+}
+
+ENGINE_REGISTER_TYPE(StoryViewer);
