@@ -272,9 +272,17 @@ std::optional<double> ToNumber(const std::string& w) {
   return v;
 }
 
+// expect-value compares for equality; expect-below/expect-above order one number, for values
+// that move over time (a scrollbar falling, a slider filling).
+enum class Compare { Equal, Below, Above };
+
 class ExpectValueStep : public ScriptStep {
  public:
-  explicit ExpectValueStep(const ScriptArgs& a) {
+  ExpectValueStep(const ScriptArgs& a, Compare compare)
+      : _compare(compare),
+        _name(compare == Compare::Equal   ? "expect-value"
+              : compare == Compare::Below ? "expect-below"
+                                          : "expect-above") {
     a.ExpectAtLeast(4, "PATH COMPONENT FIELD VALUE");
     _path = a.Word(0);
     _typeName = a.Word(1);
@@ -282,15 +290,18 @@ class ExpectValueStep : public ScriptStep {
     _expected = a.Rest(3);
     _type = TypeRegistry::Find(_typeName);
     if (!_type || _type->kind != TypeKind::Component)
-      throw ScriptError(fmt::format("expect-value: no component type '{}'", _typeName));
+      throw ScriptError(fmt::format("{}: no component type '{}'", _name, _typeName));
     _field = _type->FindField(_fieldName);
     if (!_field)
-      throw ScriptError(fmt::format("expect-value: {} has no field '{}'", _typeName, _fieldName));
+      throw ScriptError(fmt::format("{}: {} has no field '{}'", _name, _typeName, _fieldName));
     if (IsNumeric(_field->type->kind)) ReadNumbers(a);
+    if (_compare != Compare::Equal && (_numbers.size() != 1 || a.Count() != 4))
+      throw ScriptError(fmt::format("{}: {}.{} must be compared with one number", _name,
+                                    _typeName, _fieldName));
   }
 
   Progress Tick(ScriptContext& ctx) override {
-    const std::string where = fmt::format("expect-value {} {}.{}", _path, _typeName, _fieldName);
+    const std::string where = fmt::format("{} {} {}.{}", _name, _path, _typeName, _fieldName);
     SceneObject* o = FindObject(ctx.world, _path);
     if (!o) throw ScriptError(where + ": no object at that path");
     void* self = nullptr;
@@ -310,18 +321,18 @@ class ExpectValueStep : public ScriptStep {
       if (i == a.Count() - 1 && w.size() > 1 && w[0] == '~') {
         auto tol = ToNumber(w.substr(1));
         if (!tol || *tol < 0)
-          throw ScriptError(fmt::format("expect-value: tolerance must be a number, got '{}'", w));
+          throw ScriptError(fmt::format("{}: tolerance must be a number, got '{}'", _name, w));
         _tolerance = *tol;
         continue;
       }
       auto v = ToNumber(w);
       if (!v)
-        throw ScriptError(fmt::format("expect-value: {}.{} is a {}: '{}' is not a number",
+        throw ScriptError(fmt::format("{}: {}.{} is a {}: '{}' is not a number", _name,
                                       _typeName, _fieldName, _field->type->name, w));
       _numbers.push_back(*v);
     }
     if (_numbers.empty())
-      throw ScriptError(fmt::format("expect-value: {}.{} is a {}: expected numbers", _typeName,
+      throw ScriptError(fmt::format("{}: {}.{} is a {}: expected numbers", _name, _typeName,
                                     _fieldName, _field->type->name));
   }
 
@@ -329,6 +340,10 @@ class ExpectValueStep : public ScriptStep {
     if (!IsNumeric(_field->type->kind)) return shown == _expected;
     const auto words = ScriptArgs::Split(shown);
     if (words.size() != _numbers.size()) return false;
+    if (_compare != Compare::Equal) {
+      auto v = ToNumber(words[0]);
+      return v && (_compare == Compare::Below ? *v < _numbers[0] : *v > _numbers[0]);
+    }
     for (std::size_t i = 0; i < words.size(); ++i) {
       auto v = ToNumber(words[i]);
       if (!v || !(std::abs(*v - _numbers[i]) <= _tolerance)) return false;
@@ -336,6 +351,8 @@ class ExpectValueStep : public ScriptStep {
     return true;
   }
 
+  Compare _compare;
+  const char* _name;
   std::string _path, _typeName, _fieldName, _expected;
   const TypeInfo* _type = nullptr;
   const FieldInfo* _field = nullptr;
@@ -492,7 +509,12 @@ Table& TheTable() {
     t.Add("screenshot", Make<ScreenshotStep>());
     t.Add("expect-log", Make<ExpectLogStep>());
     t.Add("expect-active", Make<ExpectActiveStep>());
-    t.Add("expect-value", Make<ExpectValueStep>());
+    for (auto [name, compare] : {std::pair{"expect-value", Compare::Equal},
+                                 std::pair{"expect-below", Compare::Below},
+                                 std::pair{"expect-above", Compare::Above}})
+      t.Add(name, [compare](const ScriptArgs& a) -> std::unique_ptr<ScriptStep> {
+        return std::make_unique<ExpectValueStep>(a, compare);
+      });
     t.Add("expect-no-log", Make<ExpectNoLogStep>());
     t.Add("expect-setting", Make<ExpectSettingStep>());
     t.Add("wait-log", Make<WaitLogStep>());

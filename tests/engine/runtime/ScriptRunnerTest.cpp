@@ -126,6 +126,22 @@ TEST_F(ScriptRunnerWorldTest, ExpectValueComparesNumbersWithinToleranceAndTextEx
             "script t.txt:1: expect-value A/Nope DemoOrbit.radius: no object at that path");
 }
 
+TEST_F(ScriptRunnerWorldTest, ExpectBelowAndAboveOrderOneNumber) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"expect-below A DemoOrbit radius 200.5", true}, {"expect-below A DemoOrbit radius 200", false},
+      {"expect-above A DemoOrbit radius 199.5", true}, {"expect-above A DemoOrbit radius 200", false},
+  };
+  for (const auto& [line, passes] : cases) {
+    SCOPED_TRACE(line);
+    const std::string failure = Failure(line);
+    EXPECT_EQ(failure == "passed", passes) << failure;
+  }
+  EXPECT_EQ(Failure("expect-below A DemoOrbit center 1 2 3"),
+            "script t.txt:1: expect-below: DemoOrbit.center must be compared with one number");
+  EXPECT_EQ(Failure("expect-above A DemoOrbit randomStart true"),
+            "script t.txt:1: expect-above: DemoOrbit.randomStart must be compared with one number");
+}
+
 TEST_F(ScriptRunnerWorldTest, ExpectActiveAndExpectLogReadTheWorldAndTheLogSoFar) {
   Log::Info("hello from the scene");
   EXPECT_EQ(Failure("expect-active A true\nexpect-active A/Hidden false\n"
