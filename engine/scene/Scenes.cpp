@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Task.h"
@@ -159,7 +160,12 @@ std::shared_ptr<SceneLoad> Scenes::LoadAsync(int index, bool holdActivation) {
   World& world = World::Current();
   auto system = std::make_shared<World::SystemId>();
   *system = world.AddSystem(FramePhase::Late, [&world, load, task, system, entry, index] {
-    if (!task.IsDone()) return;
+    if (!task.IsDone()) {
+      // Headless frames take no real time, so a run would otherwise switch on a different
+      // frame each time: once the scene may come in, wait for it.
+      if (!Application::IsHeadless() || !load->ActivationAllowed()) return;
+      task.Wait();
+    }
     if (auto error = task.Exception()) {
       world.RemoveSystem(*system);
       Fail(*load, Describe(error));

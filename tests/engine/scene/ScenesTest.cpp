@@ -6,6 +6,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
@@ -152,4 +153,16 @@ TEST_F(ScenesTest, FailedAsyncLoadLeavesTheActiveSceneAlone) {
     EXPECT_EQ(world.ActiveScene().Name(), "start");
     EXPECT_NE(World::Find("Old"), nullptr);
   }
+}
+
+// Headless runs must switch on the same frame every time, however slow the worker is.
+TEST_F(ScenesTest, HeadlessAllowedLoadSwitchesOnTheNextFrameWithoutWaitingInRealTime) {
+  ASSERT_TRUE(Scenes::LoadNow("start"));
+  const bool wasHeadless = Application::IsHeadless();
+  Application::SetHeadless(true);
+  auto load = Scenes::LoadAsync("next", /*holdActivation=*/false);
+  world.Step(1 / 60.0f);
+  Application::SetHeadless(wasHeadless);
+  EXPECT_TRUE(load->IsDone());
+  EXPECT_EQ(world.ActiveScene().Name(), "next");
 }
