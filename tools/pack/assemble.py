@@ -19,8 +19,9 @@ import sys
 
 # Pack paths that are not assets of the catalog: the scene list, scenes (loaded by build
 # index), fonts (read by the renderer) and the word timings (no loader yet).
+# Older preview records are scene-generator input, embedded into the main scene.
 SKIPPED = ["project.json", "catalog.json", "catalog-rules.json", "scenes/*", "*.scene.json",
-           "*.words.json", "fonts/*", "*/LICENSE", "LICENSE"]
+           "*.words.json", "*.preview.json", "fonts/*", "*/LICENSE", "LICENSE"]
 
 TYPES_BY_EXTENSION = [
     (".anim.json", "AnimationClip"),
