@@ -191,10 +191,16 @@ void World::RemoveSystem(SystemId id) {
 }
 
 void World::RunSystems(FramePhase phase) {
-  for (std::size_t i = 0; i < _systems.size(); ++i) {
-    if (_systems[i].phase != phase) continue;
+  for (std::size_t i = 0; i < _systems.size();) {
+    if (_systems[i].phase != phase) {
+      ++i;
+      continue;
+    }
+    const SystemId id = _systems[i].id;
     auto run = _systems[i].run;  // a system may remove itself
     RunGuarded(run);
+    // Removing itself (or one before it) moves the next system into this place.
+    if (i < _systems.size() && _systems[i].id == id) ++i;
   }
 }
 

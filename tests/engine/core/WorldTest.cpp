@@ -67,6 +67,19 @@ TEST_F(WorldTest, OneFrameRunsHooksInOrder) {
   EXPECT_EQ(gCalls, (std::vector<std::string>{"r.fixed", "r.frame"}));
 }
 
+// A one-shot system removes itself; the system after it must still run in the same pass.
+TEST_F(WorldTest, SystemsRemovingThemselvesDoNotSkipTheNext) {
+  std::vector<World::SystemId> ids(3);
+  for (int k = 0; k < 3; ++k)
+    ids[k] = world.AddSystem(FramePhase::Late, [this, &ids, k] {
+      gCalls.push_back("s" + std::to_string(k));
+      if (k < 2) world.RemoveSystem(ids[k]);
+    });
+  world.Step(1 / 60.0f);
+  world.Step(1 / 60.0f);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"s0", "s1", "s2", "s2"}));
+}
+
 TEST_F(WorldTest, ActivationFollowsHierarchyAndDestroyIsDeferred) {
   SceneObject& parent = world.ActiveScene().CreateRoot("P");
   parent.SetActive(false);
