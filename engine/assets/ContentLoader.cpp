@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -14,6 +15,7 @@
 #include "engine/assets/ContentCache.h"
 #include "engine/assets/HttpDownload.h"
 #include "engine/assets/Prefab.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/TaskPool.h"
@@ -163,10 +165,57 @@ void Fail(LoadOperation& op, const std::string& what, const std::string& reason,
   finish(op, false, std::move(line));
 }
 
-// Work for the pool; if the pool is gone the operation still ends, as failed.
+// Work for the pool; if the pool is gone the operation still ends, as failed. Returns whether
+// the pool took it.
+bool Post(std::function<void()> work, const std::function<void(std::string)>& refused) {
+  if (TaskPool::Shared().Post(std::move(work))) return true;
+  MainThreadQueue::Post([refused] { refused("the task pool is shut down"); });
+  return false;
+}
+
+// Headless work waiting for its frame; should the world go before that frame, it is posted as
+// usual rather than lost, so the operation still ends.
+// Made in place only: a copy would post the work again when it goes.
+struct Deferred {
+  Deferred(std::function<void()> w, std::function<void(std::string)> r)
+      : work(std::move(w)), refused(std::move(r)) {}
+  Deferred(const Deferred&) = delete;
+  Deferred& operator=(const Deferred&) = delete;
+  ~Deferred() {
+    if (!started) Post(std::move(work), refused);
+  }
+  std::function<void()> work;
+  std::function<void(std::string)> refused;
+  bool started = false;
+};
+
+// Headless frames take no real time, so the outcome would arrive on whichever frame the worker
+// happened to finish by. There the work starts late in the frame that asked for it and that
+// frame waits for it: the outcome arrives at the next frame's drain, every run.
 void Run(std::function<void()> work, std::function<void(std::string)> refused) {
-  if (!TaskPool::Shared().Post(std::move(work)))
-    MainThreadQueue::Post([refused] { refused("the task pool is shut down"); });
+  World* world = Application::IsHeadless() ? World::TryCurrent() : nullptr;
+  if (!world) {
+    Post(std::move(work), refused);
+    return;
+  }
+  auto deferred = std::make_shared<Deferred>(std::move(work), std::move(refused));
+  auto system = std::make_shared<World::SystemId>();
+  *system = world->AddSystem(FramePhase::Late, [world, system, deferred] {
+    world->RemoveSystem(*system);
+    deferred->started = true;
+    auto ended = std::make_shared<std::promise<void>>();
+    std::future<void> end = ended->get_future();
+    const bool posted = Post(
+        [work = deferred->work, ended] {
+          struct Signal {
+            std::promise<void>& p;
+            ~Signal() { p.set_value(); }
+          } signal{*ended};
+          work();
+        },
+        deferred->refused);
+    if (posted) end.wait();
+  });
 }
 
 bool ValidBase(const std::string& url) {

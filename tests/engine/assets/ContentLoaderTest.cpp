@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/assets/Prefab.h"
 #include "engine/core/Log.h"
+#include "engine/core/TaskPool.h"
 #include "engine/core/World.h"
 #include "tests/engine/assets/ContentFixture.h"
 
@@ -178,4 +182,51 @@ TEST_F(ContentLoaderTest, ReleaseCountsLoadsAndWarnsForAnythingElse) {
   ContentLoader::Release(first);
   EXPECT_EQ(log.Lines().size(), 3u);
   for (const LogLine& line : log.Lines()) EXPECT_EQ(line.level, LogLevel::Warning) << line.text;
+}
+
+// Headless frames take no real time: however busy the workers are, a load asked for in one
+// frame is handed over at the next frame's drain, and shows no progress before its frame ends.
+TEST_F(ContentLoaderTest, HeadlessLoadsArriveOnTheNextFrameHoweverSlowTheWorkers) {
+  World world;
+  const bool wasHeadless = Application::IsHeadless();
+  Application::SetHeadless(true);
+  // Keep every worker busy for a while, so the load queues behind them.
+  for (int k = 0; k < TaskPool::Shared().ThreadCount(); ++k)
+    TaskPool::Shared().Post([] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); });
+  auto story = ContentLoader::Load<LoaderTale>("Tale");
+  auto listing = ContentLoader::LoadResourceLocations("stage");
+  std::vector<std::string> trace;
+  story->Completed([&](const LoadHandle<LoaderTale>&) { trace.push_back("story"); });
+  listing->Completed([&](const LoadHandle<ResourceLocations>&) { trace.push_back("listing"); });
+  EXPECT_EQ(story->PercentComplete(), 0.0f);
+  world.Step(1 / 60.0f);
+  EXPECT_TRUE(trace.empty());
+  world.Step(1 / 60.0f);
+  Application::SetHeadless(wasHeadless);
+  std::sort(trace.begin(), trace.end());
+  EXPECT_EQ(trace, (std::vector<std::string>{"listing", "story"}));
+  EXPECT_EQ(story->Status(), LoadStatus::Succeeded);
+  EXPECT_EQ(listing->Status(), LoadStatus::Succeeded);
+}
+
+// Headless, each load is fetched once, at its frame: a second fetch would log its failure
+// again, whenever its worker happened to finish.
+TEST_F(ContentLoaderTest, HeadlessLoadsAreFetchedOnce) {
+  World world;
+  const bool wasHeadless = Application::IsHeadless();
+  Application::SetHeadless(true);
+  LogCapture log;
+  int calls = 0;
+  auto handle = ContentLoader::Load<LoaderTale>("Nobody");
+  handle->Completed([&](const LoadHandle<LoaderTale>&) { ++calls; });
+  for (int frame = 0; frame < 4; ++frame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    world.Step(1 / 60.0f);
+  }
+  Application::SetHeadless(wasHeadless);
+  EXPECT_EQ(handle->Status(), LoadStatus::Failed);
+  EXPECT_EQ(calls, 1);
+  int errors = 0;
+  for (const LogLine& line : log.Lines()) errors += line.level == LogLevel::Error;
+  EXPECT_EQ(errors, 1);
 }
