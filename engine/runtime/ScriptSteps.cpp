@@ -272,6 +272,21 @@ std::optional<double> ToNumber(const std::string& w) {
   return v;
 }
 
+// A script step is one line, so texts are compared (and reported) with a line break written
+// as \n and a backslash as \\.
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\\')
+      out += "\\\\";
+    else
+      out += c;
+  }
+  return out;
+}
+
 // expect-value compares for equality; expect-below/expect-above order one number, for values
 // that move over time (a scrollbar falling, a slider filling).
 enum class Compare { Equal, Below, Above };
@@ -308,7 +323,8 @@ class ExpectValueStep : public ScriptStep {
     for (const auto& c : o->Components())
       if ((self = _type->fromObject(c.get()))) break;
     if (!self) throw ScriptError(fmt::format("{}: the object has no {}", where, _typeName));
-    const std::string shown = Values::Show(*_field->type, _field->Get(self));
+    std::string shown = Values::Show(*_field->type, _field->Get(self));
+    if (!IsNumeric(_field->type->kind)) shown = OneLine(shown);
     if (!Matches(shown))
       throw ScriptError(fmt::format("{}: expected {}, got {}", where, _expected, shown));
     return Progress::Done;

@@ -15,6 +15,7 @@
 #include "engine/runtime/DemoOrbit.h"
 #include "engine/runtime/ScriptContext.h"
 #include "engine/runtime/ScriptError.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 namespace {
@@ -124,6 +125,15 @@ TEST_F(ScriptRunnerWorldTest, ExpectValueComparesNumbersWithinToleranceAndTextEx
             "script t.txt:2: expect-value A DemoOrbit.radius: expected 150, got 200");
   EXPECT_EQ(Failure("expect-value A/Nope DemoOrbit radius 1"),
             "script t.txt:1: expect-value A/Nope DemoOrbit.radius: no object at that path");
+}
+
+// A step is one line: line breaks of a text are written \n, backslashes \\, also in reports.
+TEST_F(ScriptRunnerWorldTest, ExpectValueWritesLineBreaksOfTextsAsEscapes) {
+  world.Find("A")->AddComponent<Text>().SetText("Загрузка\n42% \\o/");
+  EXPECT_EQ(Failure("expect-value A Text text Загрузка\\n42% \\\\o/"), "passed");
+  EXPECT_EQ(Failure("expect-value A Text text Загрузка 42%"),
+            "script t.txt:1: expect-value A Text.text: expected Загрузка 42%, got "
+            "Загрузка\\n42% \\\\o/");
 }
 
 TEST_F(ScriptRunnerWorldTest, ExpectBelowAndAboveOrderOneNumber) {
