@@ -42,6 +42,8 @@ void StoryController::LoadStory(const std::shared_ptr<const Story>& s) {
   menu->OnPlay(s->storyName);
 }
 
+StoryViewer* StoryController::Viewer() const { return storyViewer.Get(); }
+
 void StoryController::Describe(engine::TypeBuilder<StoryController>& t) {
   t.Field("storyViewer", &StoryController::storyViewer);
   t.Operation("LoadStory", engine::Overload<const std::string&>(&StoryController::LoadStory));

@@ -21,6 +21,7 @@ class StoryController : public engine::Component {
   // Hand-over of a loaded record. Throws when the reader cannot take the tale (for example a
   // text missing in the current language); the card is then not opened.
   void LoadStory(const std::shared_ptr<const Story>& s);
+  StoryViewer* Viewer() const;
 
   static void Describe(engine::TypeBuilder<StoryController>& t);
 

@@ -119,7 +119,17 @@ void PlanetUIManager::OnFrame() {
     EnglishPlanetStep();
   else
     RussianPlanetStep();
+  NotePage();
   inited = true;
+}
+
+void PlanetUIManager::NotePage() {
+  const float value = showEnglish ? engContentValue : contentValue;
+  if (!std::isfinite(value)) return;
+  const auto page = static_cast<int>(std::lround(value));
+  // The page the menu starts on is no turn.
+  if (_page >= 0 && page != _page) engine::Log::Info(fmt::format("menu page {}", page));
+  _page = page;
 }
 
 bool PlanetUIManager::UpdateCarousel(const char* field,
@@ -230,6 +240,7 @@ void PlanetUIManager::OnPlay(const std::string& id) {
       return;
     }
     preview->Init(tale);
+    engine::Log::Info("open tale: " + id);
     return;
   }
   const auto found = std::find_if(secondScreenFlatDatas.begin(), secondScreenFlatDatas.end(),
@@ -246,6 +257,7 @@ void PlanetUIManager::OnPlay(const std::string& id) {
   }
   card->Init(**found);
   card->Show();
+  engine::Log::Info("open tale: " + id);
 }
 
 void PlanetUIManager::MakeStuff() {

@@ -135,7 +135,10 @@ class PlanetUIManager : public engine::Component, public IContentValue {
                       float alpha);
   void TintLoadingText();
   void WarnOnce(const std::string& text);
+  // Logs the page the shown carousel is nearest to when that changes.
+  void NotePage();
 
   bool inited = false;
+  int _page = -1;
   std::vector<std::string> _warned;
 };

@@ -11,6 +11,7 @@
 #include "app/screens/AutoCell.h"
 #include "app/screens/Hero.h"
 #include "app/screens/SecondScreenFlat.h"
+#include "app/screens/StoryViewer.h"
 #include "app/screens/ThirdScreenFlat.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
@@ -98,6 +99,8 @@ void SecondScreen::MakeHeroes(const PlanetUIManager::TalePriwiew& tale, bool rus
   SceneObject& original = templ->Owner();
   for (const std::string& x : tale.names) {
     SceneObject& copy = engine::World::Instantiate(original, original.Parent());
+    // Numbered from 1, so each entry has a path of its own beside the template.
+    copy.SetName(fmt::format("{}{}", original.Name(), heros.size() + 1));
     Hero* h = copy.GetComponent<Hero>();
     if (h->heroName) h->heroName->SetText(russian ? x : std::string());
     const auto j = static_cast<std::size_t>(
@@ -151,6 +154,22 @@ void SecondScreen::ResetAfterHide() {
 }
 
 void SecondScreen::OnPlayStory() {
+  // The viewer leaves the scrolling text alone for a tale with slides, so reading one as text
+  // would show nothing, or the last tale read.
+  if (!taleCurrent.id.empty())
+    if (StoryController* sc = Wired(*this, storyController, "storyController")) {
+      if (StoryViewer* viewer = sc->Viewer()) {
+        try {
+          viewer->ShowText(taleCurrent.id);
+        } catch (const std::exception& e) {
+          Log::Error(fmt::format("SecondScreen: cannot show the text of '{}': {}", taleCurrent.id,
+                                 e.what()));
+          return;
+        }
+      } else {
+        Log::Warning("SecondScreen: the story controller has no storyViewer");
+      }
+    }
   if (AnimationManager* a = Wired(*this, animationManager, "animationManager")) a->ShowStory(0.1f);
   if (MusicManager* m = Music()) m->PlayThirdScreen();
 }

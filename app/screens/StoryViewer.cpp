@@ -116,6 +116,24 @@ void StoryViewer::Init(std::shared_ptr<const Story> story) {
     reader->Init(std::move(story));
     return;
   }
+  PutText(text);
+}
+
+void StoryViewer::ShowText(const std::string& taleId) {
+  const TextManager* texts = TextManager::inst.Get();
+  if (!texts)
+    throw std::runtime_error(fmt::format(
+        "StoryViewer on {}: there is no TextManager to give the text of '{}'", Owner().Path(),
+        taleId));
+  std::string text = texts->GetText(taleId);
+  // Read in one piece, the slide breaks become paragraph breaks.
+  const std::string marker = ThirdScreenFlat::kSlideMarker;
+  for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker, at))
+    text.erase(at, marker.size());
+  PutText(text);
+}
+
+void StoryViewer::PutText(const std::string& text) {
   if (engine::RichText* out = _components.storyText.Get())
     out->SetText(text);
   else

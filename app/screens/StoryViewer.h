@@ -36,6 +36,10 @@ class StoryViewer : public engine::Component {
   // Throws MissingTextError, with nothing changed, when the tale has no text in the current
   // language.
   void Init(std::shared_ptr<const Story> story);
+  // Puts a tale's text, without its slide marks, into the scrolling text, for reading a tale
+  // with slides as text (Init leaves the text alone for those). Throws MissingTextError, with
+  // nothing changed.
+  void ShowText(const std::string& taleId);
   void UpdateUI();
   // Opening the reading screen: both sources audible, the text and the voice at the start.
   void ResetParams();
@@ -65,6 +69,7 @@ class StoryViewer : public engine::Component {
   engine::AudioSource* Music() const;
   engine::Scrollbar* Scroll() const;
   void SetMute(engine::AudioSource* source, bool mute);
+  void PutText(const std::string& text);
 
   bool _privAutoScroolState = false;
   bool _voiceWasMuted = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -8,9 +10,13 @@
 
 #include "app/audio/MusicManager.h"
 #include "app/content/SecondScreenFlatData.h"
+#include "app/language/LanguageButton.h"
 #include "app/menu/MainMenuAnimator.h"
 #include "app/menu/PlanetUIManager.h"
 #include "app/menu/TaleFirstScreen.h"
+#include "app/platform/CrashlyticsInit.h"
+#include "app/platform/ScreenShot.h"
+#include "app/screens/SecondScreen.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -18,8 +24,14 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/scene/Scenes.h"
+#include "engine/services/LocalizationTable.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Localize.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/ScrollRect.h"
 
 using namespace engine;
 
@@ -150,6 +162,52 @@ TEST_F(MainSceneTest, MenuStatesHaveTheirClipsAndButtons) {
     EXPECT_NE(src->Get(), nullptr);
 }
 
+// The preview records where its pictures sit when the scene starts, so its component must
+// start with the scene while the screen it opens stays hidden until a tale asks for it.
+TEST_F(MainSceneTest, OlderPreviewStartsWithTheSceneAndOpensItsHiddenRoot) {
+  auto* ui = At("Canvas/Menu").GetComponent<PlanetUIManager>();
+  ASSERT_NE(ui, nullptr);
+  SecondScreen* preview = ui->secondScreen.Get();
+  ASSERT_NE(preview, nullptr);
+  for (const SceneObject* o = &preview->Owner(); o; o = o->Parent())
+    EXPECT_TRUE(o->ActiveSelf()) << o->Path() << " keeps the preview from starting";
+  ASSERT_NE(preview->root.Get(), nullptr);
+  EXPECT_FALSE(preview->root->ActiveSelf());
+  EXPECT_FALSE(preview->Owner().IsDescendantOf(*preview->root));
+  for (const auto* part : {&preview->cloud, &preview->characters})
+    EXPECT_TRUE(part->Get() && part->Get()->Owner().IsDescendantOf(*preview->root));
+}
+
+// The button swaps its own picture with the language; anything drawn over it would hide that.
+TEST_F(MainSceneTest, LanguageButtonsShowThePictureTheySwap) {
+  std::vector<LanguageButton*> buttons;
+  for (const auto& root : main->Roots()) root->GetComponentsInChildren(buttons, true);
+  ASSERT_FALSE(buttons.empty());
+  for (LanguageButton* b : buttons) {
+    SCOPED_TRACE(b->Owner().Path());
+    auto* image = b->Owner().GetComponent<Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->sprite, b->Rus);
+    std::vector<Image*> over;
+    for (const auto& child : b->Owner().Children()) child->GetComponentsInChildren(over, true);
+    EXPECT_TRUE(over.empty()) << over.size() << " pictures lie over it";
+  }
+}
+
+// The side menu is 620 wide; an entry reaching past either edge is cut off on screen.
+TEST_F(MainSceneTest, SideMenuEntriesLieWithinTheSideMenu) {
+  const SceneObject& side = At("Canvas/SideMenu");
+  ASSERT_TRUE(side.Rect());
+  const float width = side.Rect()->sizeDelta.x;
+  for (const auto& entry : side.Children()) {
+    const LayoutRect* r = entry->Rect();
+    if (!r || r->anchorMin.x != r->anchorMax.x) continue;  // stretched ones fit by themselves
+    const float left = r->anchorMin.x * width + r->anchoredPosition.x - r->pivot.x * r->sizeDelta.x;
+    EXPECT_GE(left, 0) << entry->Path();
+    EXPECT_LE(left + r->sizeDelta.x, width) << entry->Path();
+  }
+}
+
 TEST_F(MainSceneTest, OperationsNoCodeCallsAreBound) {
   const auto bound = Bindings();
   for (const char* op : {
@@ -186,3 +244,80 @@ TEST_F(MainSceneTest, OperationsNoCodeCallsAreBound) {
 }
 
 }  // namespace
+
+// A fitter sizes only the object whose own text it is: the tale text must be the scrolled
+// content itself, or a long tale overflows a fixed box and its start or end is cut off.
+TEST_F(MainSceneTest, TaleTextIsTheScrolledContentAndGrowsWithTheText) {
+  SceneObject& text = At("Canvas/TextScreen/Reading/ScrollMode/ScrollView/StoryText");
+  ASSERT_NE(text.GetComponent<RichText>(), nullptr);
+  auto* scroll = At("Canvas/TextScreen/Reading/ScrollMode/ScrollView").GetComponent<ScrollRect>();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(scroll->content.Get(), &text);
+  const auto* fitter = text.GetComponent<ContentSizeFitter>();
+  ASSERT_NE(fitter, nullptr);
+  EXPECT_EQ(fitter->verticalFit, ContentSizeFitter::FitMode::PreferredSize);
+}
+
+// Keeping an object across loads keeps its whole root: under a shared root such a component
+// would carry every service beside it into the reloaded scene, twice over after a language
+// switch.
+TEST_F(MainSceneTest, ComponentsThatSurviveLoadsSitOnRootsOfTheirOwn) {
+  std::vector<Component*> keepers;
+  for (const auto& root : main->Roots()) {
+    std::vector<ScreenShot*> shots;
+    std::vector<CrashlyticsInit*> crash;
+    root->GetComponentsInChildren(shots, true);
+    root->GetComponentsInChildren(crash, true);
+    keepers.insert(keepers.end(), shots.begin(), shots.end());
+    keepers.insert(keepers.end(), crash.begin(), crash.end());
+  }
+  ASSERT_EQ(keepers.size(), 2u);
+  for (const Component* c : keepers) {
+    EXPECT_EQ(c->Owner().Parent(), nullptr) << c->Owner().Path();
+    EXPECT_TRUE(c->Owner().Children().empty()) << c->Owner().Path();
+  }
+}
+
+// The menu's own words sit outside either language's pages: each names a term the pack's
+// table translates into English, so the English menu shows no Russian header or button.
+TEST_F(MainSceneTest, MenuWordsOutsideThePagesHaveTheirEnglish) {
+  const auto table = LocalizationTable::Read(std::string(LANTERNFOLK_DATA_DIR) + "/localization.csv");
+  int seen = 0;
+  std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
+    if (const auto* l = o.GetComponent<Localize>()) {
+      ++seen;
+      EXPECT_NE(table.Find(l->term, "English"), nullptr) << o.Path() << ": " << l->term;
+    }
+    for (const auto& child : o.Children()) walk(*child);
+  };
+  for (const auto& root : main->Roots()) walk(*root);
+  EXPECT_NE(At("Canvas/TitleBand/StartText").GetComponent<Localize>(), nullptr);
+  EXPECT_GT(seen, 0);
+}
+
+// The wheel turns a quarter per page; each planet stands upright on a page where the menu shows
+// it alone, and all turn about one point, so only the emblems go round.
+TEST_F(MainSceneTest, EachPlanetStandsUprightOnAPageOfItsOwn) {
+  // Pages on which the Russian menu shows each planet alone.
+  const std::vector<std::pair<int, int>> alone = {{0, 3},   {4, 6},   {7, 9},   {10, 11},
+                                                  {12, 15}, {16, 16}, {17, 18}, {19, 19}};
+  auto uprightOn = [](const SceneObject& planet, int page) {
+    const float z = 90.0f * static_cast<float>(page) + planet.LocalEulerAngles().z;
+    return std::fabs(std::remainder(z, 360.0f)) < 0.5f;
+  };
+  const std::string ru = "Canvas/Menu/Planets/Russian/Wheel/Planet";
+  const Vec2 pivot = At(ru + "0").Rect()->pivot;
+  for (std::size_t k = 0; k < alone.size(); ++k) {
+    const SceneObject& planet = At(ru + std::to_string(k));
+    bool upright = false;
+    for (int page = alone[k].first; page <= alone[k].second; ++page)
+      upright = upright || uprightOn(planet, page);
+    EXPECT_TRUE(upright) << planet.Path();
+    EXPECT_EQ(planet.Rect()->pivot, pivot) << planet.Path();
+  }
+  const SceneObject& english = At("Canvas/Menu/Planets/English/Wheel");
+  for (std::size_t k = 0; k < english.Children().size(); ++k) {
+    EXPECT_TRUE(uprightOn(*english.Children()[k], static_cast<int>(k))) << k;
+    EXPECT_EQ(english.Children()[k]->Rect()->pivot, pivot) << k;
+  }
+}

@@ -348,6 +348,15 @@ RU_PAGES = [
     ("info", "Спокойной ночи", "Выключите лампу: пора спать. До новой сказки!"),
 ]
 
+# The Russian page whose emblem each planet carries: stage, lamp, figures, scenery, shop bag,
+# friends, star, moon. Each lies where the menu shows that planet alone.
+RU_PLANET_PAGES = [0, 4, 7, 10, 14, 16, 17, 19]
+
+# The planet pictures' round body sits 208/600 up from their lower edge: the planets turn
+# about it, so the body stays in place on the wheel's middle and only the emblem goes round.
+PLANET_PIVOT_Y = 208 / 600
+WHEEL_Y = 634
+
 
 # ----------------------------------------------------------------------------- the main scene
 
@@ -364,6 +373,7 @@ class Main:
         self.services()
         self.canvas_root()
         self.wire()
+        self.localize_chrome()
         return {"objects": [node_json(r) for r in self.roots]}
 
     # -- services: components without a picture
@@ -420,9 +430,11 @@ class Main:
             Comp("GooglePlayServisesFix"), Comp("IconBadgeCountCleaner"), Comp("CircleManager")]))
         self.loader = svc.add(Node("Loader", comps=[
             Comp("AddressablesController", _label="examples"), Comp("SecondFlatScreenLoader")]))
-        svc.add(Node("ScreenShot", comps=[Comp("ScreenShot")]))
+        # A root of its own: it marks its object to survive loads, which takes the whole root
+        # along, and under Services a language reload would keep a second set of services.
+        shot = Node("ScreenShot", comps=[Comp("ScreenShot")])
         self.crash = crash
-        self.roots += [cam, crash, example, svc]
+        self.roots += [cam, crash, example, svc, shot]
 
     # -- the canvas
 
@@ -501,13 +513,17 @@ class Main:
 
     def language_menu(self, parent, name, russian):
         root = parent.add(Node(name, rect=stretch(), active=russian))
-        wheel = root.add(Node("Wheel", rect=rect(amin=(0.5, 0), pos=(0, 760), size=(10, 10))))
+        wheel = root.add(Node("Wheel", rect=rect(amin=(0.5, 0), pos=(0, WHEEL_Y), size=(10, 10))))
         circles = []
         count = 8 if russian else len(TALES)
         for k in range(count):
             pic = f"pictures/planets/ru-{k}.svg" if russian else f"pictures/planets/en-{TALES[k]}.svg"
+            home = RU_PLANET_PAGES[k] if russian else k
+            # The wheel stands at a quarter turn per page: turned back by its page's share,
+            # a planet is upright on that page and turns about its own middle.
             circles.append(wheel.add(Node(
                 f"Planet{k}", prefab="prefabs/menu/planet.prefab.json", active=russian,
+                rect={"pivot": [0.5, PLANET_PIVOT_Y]}, rotation=[0, 0, (-90 * home) % 360],
                 overrides=[{"path": "", "component": "Image", "fields": {"sprite": Asset(pic)}},
                            {"path": "", "component": "CanvasGroup",
                             "fields": {"alpha": 1.0 if k == 0 else 0.0}}])))
@@ -587,8 +603,9 @@ class Main:
         self.top = bar
         self.menu_button = bar.add(icon_button("MenuButton", at(110, 100, 130, 130),
                                                "pictures/ui/menu.svg"))
-        self.lang_button = bar.add(icon_button("LanguageButton", at(970, 100, 130, 130),
-                                               "pictures/ui/language-ru.svg"))
+        # LanguageButton swaps the button's own picture, so no glyph may lie over it.
+        self.lang_button = bar.add(Node("LanguageButton", rect=at(970, 100, 130, 130), comps=[
+            image("pictures/ui/language-ru.svg", raycast=True), button()]))
         self.lang_button.comps += [
             Comp("LanguageButton", Eng=Asset("pictures/ui/language-en.svg"),
                  Rus=Asset("pictures/ui/language-ru.svg")),
@@ -620,12 +637,13 @@ class Main:
             b.tale = t
             self.side_tales.append(b)
         entries.append(tales)
-        self.side_language = side.add(label_button("Language", at(40, 940, 560, 110),
-                                                   "Язык / Language"))
-        self.side_rate = side.add(label_button("Rate", at(40, 810, 560, 110), "Оценить"))
-        self.side_shop = side.add(label_button("Shop", at(40, 680, 560, 110), "Магазин"))
-        self.side_social = side.add(label_button("Social", at(40, 550, 560, 110), "Мы в сети"))
-        self.side_debug = side.add(label_button("Service", at(40, 420, 560, 110), "Служебное"))
+        # Left-aligned with the tale panel above, at x 40 like it.
+        entry = lambda y: at(40, y, 560, 110, pivot=(0, 0.5))
+        self.side_language = side.add(label_button("Language", entry(940), "Язык / Language"))
+        self.side_rate = side.add(label_button("Rate", entry(810), "Оценить"))
+        self.side_shop = side.add(label_button("Shop", entry(680), "Магазин"))
+        self.side_social = side.add(label_button("Social", entry(550), "Мы в сети"))
+        self.side_debug = side.add(label_button("Service", entry(420), "Служебное"))
         video = side.add(Node("Video", rect=at(40, 60, 560, 315, pivot=(0, 0)), comps=[
             image(color="#ffffffff", raycast=False)]))
         video.comps += [Comp("VideoPlayer", clip=Asset(MENU_VIDEO), isLooping=False,
@@ -675,7 +693,8 @@ class Main:
             badges.append(badge.add(Node(name, rect=stretch((12, 8, 12, 8)), comps=[
                 text("", 38, INK, bold=True, rich=True)])))
         self.card_time, self.card_figures, self.card_players = badges
-        self.card_play = card.add(icon_button("Play", rect(amin=(0.5, 0), pos=(0, 560),
+        # Between the badges (down to 635) and the figures (up to about 360).
+        self.card_play = card.add(icon_button("Play", rect(amin=(0.5, 0), pos=(0, 500),
                                                               size=(220, 220)),
                                               "pictures/ui/play.svg"))
         self.card_back = card.add(icon_button("Back", rect(amin=(0, 1), pos=(100, -100),
@@ -685,29 +704,37 @@ class Main:
     # the older preview
 
     def preview(self):
+        # The controller stays active, so it starts with the scene and records where the
+        # pictures sit before the first opening; the screen below it opens and closes.
+        self.pv_ctl = self.canvas.add(Node("PreviewController"))
         pv = self.canvas.add(Node("Preview", rect=stretch(), active=False, comps=[
             Comp("CanvasGroup")]))
         self.pv = pv
         self.pv_bg = pv.add(Node("Background", rect=stretch(), comps=[image(raycast=True)]))
         panel = pv.add(Node("Panel", rect=stretch()))
         self.pv_panel = panel
-        self.pv_cloud = panel.add(Node("Cloud", rect=rect(amin=(0.5, 1), pos=(0, -300),
+        # Top to bottom: cloud behind the characters, description, cast caption, heroes,
+        # and the two play buttons on the dark ground of the background.
+        self.pv_cloud = panel.add(Node("Cloud", rect=rect(amin=(0.5, 1), pos=(0, -280),
                                                           size=(600, 300)),
                                        comps=[image(raycast=False)]))
-        self.pv_chars = panel.add(Node("Characters", rect=rect(amin=(0.5, 1), pos=(0, -700),
+        self.pv_chars = panel.add(Node("Characters", rect=rect(amin=(0.5, 1), pos=(0, -660),
                                                                size=(1000, 700)),
                                        comps=[image(raycast=False)]))
-        self.pv_desc = panel.add(Node("Description", rect=rect(amin=(0.5, 1), pos=(0, -1130),
+        self.pv_desc = panel.add(Node("Description", rect=rect(amin=(0.5, 1), pos=(0, -1160),
                                                                size=(940, 200)),
                                       comps=[text("", 38, INK)]))
-        self.pv_roles = panel.add(Node("InRoles", rect=rect(amin=(0.5, 1), pos=(0, -1260),
+        self.pv_roles = panel.add(Node("InRoles", rect=rect(amin=(0.5, 1), pos=(0, -1320),
                                                             size=(940, 60)),
                                        comps=[text("В ролях:", 40, INK, bold=True)]))
-        heroes = panel.add(Node("Heroes", rect=rect(amin=(0.5, 0), pivot=(0.5, 0),
-                                                   pos=(0, 330), size=(940, 280))))
+        # AutoCell makes the cells a 3.52nd of the grid's shorter side: 500 gives six heroes
+        # of 142 in one row under the caption.
+        heroes = panel.add(Node("Heroes", rect=rect(amin=(0.5, 1), pivot=(0.5, 1),
+                                                   pos=(0, -1375), size=(940, 500))))
         self.pv_heroes = heroes
-        heroes.comps += [Comp("GridLayoutGroup", cellSize=[150, 150], spacing=[15, 45],
-                              constraint="FixedColumnCount", constraintCount=6)]
+        heroes.comps += [Comp("GridLayoutGroup", cellSize=[142, 142], spacing=[14, 14],
+                              constraint="FixedColumnCount", constraintCount=6,
+                              childAlignment="UpperCenter")]
         hero = heroes.add(Node("Hero", rect=at(0, 0, 150, 150), active=False, comps=[
             Comp("AspectRatioFitter")]))
         self.pv_hero = hero
@@ -750,10 +777,12 @@ class Main:
         self.scroll_mode = scroll_mode
         view = scroll_mode.add(Node("ScrollView", rect=stretch((70, 270, 110, 210)), comps=[
             image(color="#ffffff01", raycast=True), Comp("Mask", showMaskGraphic=False)]))
-        content = view.add(Node("Content", rect=rect(amin=(0, 1), amax=(1, 1), pivot=(0.5, 1),
-                                                     size=(0, 4000))))
-        self.story_text = content.add(Node("StoryText", rect=stretch((10, 10, 10, 10)), comps=[
+        # The text is the scrolled content itself: a fitter sizes only the object whose text it
+        # is, and a taller text in a fixed box would be cut off at the top or the bottom.
+        content = view.add(Node("StoryText", rect=rect(amin=(0, 1), amax=(1, 1), pivot=(0.5, 1),
+                                                       size=(-20, 4000)), comps=[
             text("", 46, INK, align="UpperLeft", rich=True, raycast=True)]))
+        self.story_text = content
         self.story_text.comps.append(Comp("AlignmentSetup"))
         content.comps.append(Comp("ContentSizeFitter", verticalFit="PreferredSize"))
         bar = scroll_mode.add(Node("Scrollbar", rect=rect(amin=(1, 0), amax=(1, 1),
@@ -814,6 +843,10 @@ class Main:
         self.text_close = ts.add(icon_button("Close", rect(amin=(1, 1), pos=(-100, -100),
                                                             size=(130, 130)),
                                              "pictures/ui/close.svg"))
+        # In its place while the text was opened from the older preview.
+        self.text_close_older = ts.add(icon_button(
+            "CloseToPreview", rect(amin=(1, 1), pos=(-100, -100), size=(130, 130)),
+            "pictures/ui/close.svg", active=False))
 
     def sound_slider(self, parent, name, kind, r):
         box = parent.add(Node(name, rect=r))
@@ -908,6 +941,17 @@ class Main:
         self.debug_grid.add(b)
         return b
 
+    # -- the menu's own words, outside either language's pages, follow the language
+
+    def localize_chrome(self):
+        texts = [self.start_text, self.start_button.children[0],
+                 self.list_header.children[1], self.pv_roles]
+        texts += [b.children[0] for b in self.side_tales]
+        texts += [e.children[0] for e in (self.side_language, self.side_rate, self.side_shop,
+                                         self.side_social, self.side_debug)]
+        for n in texts:
+            n.comps.append(Comp("Localize", term=n.comp("Text").fields["text"]))
+
     # -- wiring: the references and bindings that tie the parts together
 
     def wire(self):
@@ -921,7 +965,7 @@ class Main:
             backgrounds=[Ref(b) for b in self.backgrounds],
             circles=[Ref(c) for c in self.ru_circles],
             talesPriwiew=self.previews(),
-            secondScreen=Ref(self.pv), firstScreens=[Ref(p) for p in ru_tales],
+            secondScreen=Ref(self.pv_ctl), firstScreens=[Ref(p) for p in ru_tales],
             englishFirstScreens=[Ref(p) for p in en_tales], lockScreen=Ref(self.lock_node),
             russianRoot=Ref(self.ru_root), englishRoot=Ref(self.en_root),
             russianScrollSnap=Ref(self.ru_snap), englishScrollSnap=Ref(self.en_snap),
@@ -1034,6 +1078,12 @@ class Main:
             Bind(self.slide_reader, "ThirdScreenFlat", "Hide"),
             Bind(self.card_node, "SecondScreenFlat", "ShowFromThirdScreen"),
             Bind(self.canvas, "MainMenuAnimator", "TurnOffFlash")])
+        # From the older preview the text closes onto the preview: there is no card to bring
+        # back, and one shown under the preview would ghost over the menu when it closes.
+        onclick(self.text_close_older).extend([
+            Bind(self.slide_reader, "ThirdScreenFlat", "Hide"),
+            Bind(self.canvas, "Animator", "Play", "TextToList"),
+            Bind(self.canvas, "MainMenuAnimator", "TurnOffFlash")])
 
     def open_text_bindings(self):
         return [Bind(self.reading, "StoryViewer", "ResetParams"),
@@ -1041,7 +1091,8 @@ class Main:
                 Bind(self.reading, "CanvasGroup", "SetAlpha", 1.0),
                 set_active(self.music_mute, True), set_active(self.music_unmute, False),
                 Bind(self.slide_reader, "ThirdScreenFlat", "Show"),
-                Bind(self.music, "MusicManager", "PlayThirdScreen")]
+                Bind(self.music, "MusicManager", "PlayThirdScreen"),
+                set_active(self.text_close, True), set_active(self.text_close_older, False)]
 
     def wire_card(self):
         c = self.card_node
@@ -1053,16 +1104,18 @@ class Main:
             backButton=Ref(self.card_back), canvasGroup=Ref(c), backgorund=Ref(self.card_bg),
             uiTransitionEffect=Ref(c)))
         self.card_play.comp("Button").fields["onClick"].extend(self.open_text_bindings())
+        # The loading overlay faded the menu's buttons out; back at the menu they return.
         self.card_back.comp("Button").fields["onClick"].extend([
             Bind(self.slide_reader, "ThirdScreenFlat", "Hide"),
-            Bind(self.music, "MusicManager", "PlayClickSound")])
+            Bind(self.music, "MusicManager", "PlayClickSound"),
+            Bind(self.view, "PlanetUIManager", "FadeButtons", 1.0)])
 
     def wire_preview(self):
-        pv = self.pv
+        pv = self.pv_ctl
         pv.comps.append(Comp(
             "SecondScreen", cloud=Ref(self.pv_cloud), background=Ref(self.pv_bg),
             play=Ref(self.pv_play), description=Ref(self.pv_desc), hero=Ref(self.pv_hero),
-            characters=Ref(self.pv_chars), root=Ref(pv), planetManager=Ref(self.view),
+            characters=Ref(self.pv_chars), root=Ref(self.pv), planetManager=Ref(self.view),
             textBackground=Ref(self.reading), inRoles=Ref(self.pv_roles),
             animationManager=Ref(self.canvas), storyController=Ref(self.story),
             heroCells=Ref(self.pv_heroes), playButtons=[Ref(self.pv_play),
@@ -1073,7 +1126,9 @@ class Main:
                           Bind(self.reading, "StoryViewer", "ResetParams"),
                           set_active(self.flash_off, True), set_active(self.flash_on, False),
                           set_active(self.voice_mute, True), set_active(self.voice_unmute, False),
-                          set_active(self.music_mute, True), set_active(self.music_unmute, False)]
+                          set_active(self.music_mute, True), set_active(self.music_unmute, False),
+                          set_active(self.text_close_older, True),
+                          set_active(self.text_close, False)]
         onclick(self.pv_play).extend([Bind(pv, "SecondScreen", "OnPlayStoryBySlides"),
                                       set_active(self.reading, True),
                                       Bind(self.reading, "CanvasGroup", "SetAlpha", 1.0)]
@@ -1083,8 +1138,9 @@ class Main:
                                            set_active(self.scroll_mode, True)] + text_screen_in)
         onclick(self.pv_close).extend([Bind(pv, "SecondScreen", "Hide"),
                                        Bind(self.slide_reader, "ThirdScreenFlat", "Hide")])
-        # The text screen's close button also closes the older text when it is open.
-        onclick(self.text_close).insert(0, Bind(pv, "SecondScreen", "HideText"))
+        # Either close button also closes the older text when it is open.
+        for close in (self.text_close, self.text_close_older):
+            onclick(close).insert(0, Bind(pv, "SecondScreen", "HideText"))
 
     def wire_menu_states(self):
         anim = self.canvas
@@ -1118,7 +1174,7 @@ class Main:
     def wire_legacy(self):
         anim = self.canvas
         punch = [self.menu_button, self.rate_button, self.card_play, self.card_back,
-                 self.pv_play, self.pv_play_text, self.text_close]
+                 self.pv_play, self.pv_play_text, self.text_close, self.text_close_older]
         anim.comps.append(Comp(
             "AnimationManager", mainMenu=Ref(self.view), menuButton=Ref(self.menu_button),
             backToPlanetsButton=Ref(self.back_to_planets), rightPoint=Ref(self.right_point),
@@ -1126,7 +1182,7 @@ class Main:
             planets=Ref(self.planets), startText=Ref(self.start_text),
             startButton=Ref(self.start_button), punchGameObjects=[Ref(b) for b in punch],
             closeStory=Ref(self.pv_close), storyPrewiew=Ref(self.pv_panel),
-            animPointsCircle=[Ref(p) for p in self.pv_points], secondScreen=Ref(self.pv),
+            animPointsCircle=[Ref(p) for p in self.pv_points], secondScreen=Ref(self.pv_ctl),
             storyScreenButtons=[Ref(self.pv_play), Ref(self.pv_play_text)],
             closeStoryPrewiewButton=Ref(self.pv_close), textCanvasGroup=Ref(self.reading),
             talePrewiewCanvasGroup=Ref(self.pv), planetsMaskIphoneX=Ref(self.view),

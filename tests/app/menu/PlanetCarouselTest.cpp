@@ -173,6 +173,29 @@ TEST_F(PlanetCarouselTest, WheelTurnsAQuarterPerPageAndBackgroundsFadeIn) {
   EXPECT_FLOAT_EQ(menu->backgrounds[2]->color.r, 1);
 }
 
+TEST_F(PlanetCarouselTest, EachPageTurnOfTheShownCarouselIsLoggedOnce) {
+  auto pages = [&] {
+    std::vector<std::string> out;
+    for (const LogLine& l : log.Lines())
+      if (l.text.rfind("menu page", 0) == 0) out.push_back(l.text);
+    return out;
+  };
+  // Past half a page counts as turned, and coming back as turning back.
+  for (float v : {0.0f, 0.4f, 0.6f, 1.0f, 1.0f, 2.2f, 1.4f}) At(v);
+  EXPECT_EQ(pages(), (std::vector<std::string>{"menu page 1", "menu page 2", "menu page 1"}));
+}
+
+TEST_F(PlanetCarouselTest, TheEnglishMenuLogsTheTurnsOfTheEnglishCarousel) {
+  LocalizationManager::SetCurrentLanguage("English");
+  world.Step(kFrame);
+  At(3);
+  EXPECT_FALSE(log.Contains("menu page"));
+  menu->contentEng->SetPosition({-kStep, 0, 0});
+  world.Step(kFrame);
+  EXPECT_EQ(log.Count("menu page"), 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "menu page 1"));
+}
+
 TEST_F(PlanetCarouselTest, EnglishMenuFollowsTheEnglishCarousel) {
   LocalizationManager::SetCurrentLanguage("English");
   struct Case {

@@ -1,14 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/content/StoryController.h"
+#include "app/content/TextManager.h"
 #include "app/screens/AutoCell.h"
+#include "app/screens/StoryViewer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/RichText.h"
 #include "tests/app/screens/LegacyPreviewScene.h"
 
 using namespace engine;
@@ -56,6 +64,7 @@ TEST(LegacyPreviewTest, InitShowsPicturesEverywhereAndTextsOnlyInRussian) {
       const Hero& h = *s.screen->heros[i];
       EXPECT_TRUE(heroes[i]->ActiveSelf());
       EXPECT_EQ(heroes[i]->Parent(), s.heroList);
+      EXPECT_EQ(heroes[i]->Name(), "HeroTemplate" + std::to_string(i + 1));
       EXPECT_EQ(h.heroName->text, russian ? tale.names[i] : "");
       EXPECT_EQ(h.heroImage->sprite, tale.sprites[i == 2 ? 0 : i]);
       EXPECT_FLOAT_EQ(h.aspectRatioFitter->aspectRatio, ratios[i]);
@@ -150,6 +159,61 @@ TEST(LegacyPreviewTest, ReadingAsTextShowsItLaterAndClosingPutsTheBackgroundBack
 
   s.screen->OnPlayStoryBySlides();
   EXPECT_EQ(s.music->CurrentScreen(), 3);
+}
+
+// Sets a described reference field, through records on the way ("components.storyText").
+void SetRef(Component& c, const std::string& path, Object& target) {
+  const TypeInfo* type = TypeRegistry::Of(c);
+  ASSERT_NE(type, nullptr);
+  void* at = type->fromObject(&c);
+  const std::vector<FieldInfo>* fields = &type->fields;
+  for (std::string rest = path;;) {
+    const auto dot = rest.find('.');
+    const std::string name = rest.substr(0, dot);
+    const auto f = std::find_if(fields->begin(), fields->end(),
+                                [&](const FieldInfo& info) { return info.name == name; });
+    ASSERT_NE(f, fields->end()) << name;
+    if (dot == std::string::npos) {
+      ASSERT_TRUE(f->type->setRef(f->Get(at), target.Handle())) << path;
+      return;
+    }
+    at = f->Get(at);
+    fields = &f->type->target()->fields;
+    rest = rest.substr(dot + 1);
+  }
+}
+
+// The viewer leaves the scrolling text alone for a tale with slides, so the preview's read
+// button must bring the tale's own text, not show the last tale read.
+TEST(LegacyPreviewTest, ReadingAsTextShowsTheTalesOwnTextOrDoesNotOpen) {
+  for (const char* language : {"Russian", "English"}) {
+    SCOPED_TRACE(language);
+    const bool russian = std::string(language) == "Russian";
+    PreviewScene s;
+    LocalizationManager::SetCurrentLanguage(language);
+    SceneObject& services = s.world.ActiveScene().CreateRoot("Services");
+    auto tale = std::make_shared<TextAsset>();
+    tale->name = "NoSuchTale";
+    tale->text = "Жили-были";
+    services.AddComponent<TextManager>().texts.push_back(tale);  // no English text
+    StoryViewer& viewer = services.CreateChild("Viewer").AddComponent<StoryViewer>();
+    RichText& out = services.CreateChild("Text").AddComponent<RichText>();
+    out.SetText("the last tale read");
+    SetRef(viewer, "components.storyText", out);
+    StoryController& controller = services.CreateChild("Story").AddComponent<StoryController>();
+    SetRef(controller, "storyViewer", viewer);
+    s.screen->storyController = &controller;
+    s.screen->Init(Tale({"Fox"}));
+    s.music->PlaySecondScreen();
+
+    LogCapture log;
+    s.screen->OnPlayStory();
+    s.Run(0.2f);
+    EXPECT_EQ(out.text, russian ? "Жили-были" : "the last tale read");
+    EXPECT_EQ(s.screen->textBackground->Owner().ActiveSelf(), russian);
+    EXPECT_EQ(s.music->CurrentScreen(), russian ? 3 : 2);
+    EXPECT_EQ(log.Contains(LogLevel::Error, "cannot show the text of 'NoSuchTale'"), !russian);
+  }
 }
 
 TEST(LegacyPreviewTest, AutoCellSizesSquareCellsFromTheShorterSide) {

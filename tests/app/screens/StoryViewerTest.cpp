@@ -240,6 +240,19 @@ TEST_F(StoryViewerTest, TaleWithSlidesGoesToTheSlideReader) {
   PlanetUIManager::instance.Reset();
 }
 
+TEST_F(StoryViewerTest, ShowTextFillsTheTextInitLeavesForATaleWithSlides) {
+  viewer->ShowText("Kolobok");
+  EXPECT_EQ(text->text, "Колобок");
+  Find<TextManager>("Texts")->texts.push_back(Text("Koza", "<slide>Раз\n<slide>\nДва<slide>"));
+  viewer->ShowText("Koza");
+  EXPECT_EQ(text->text, "Раз\n\nДва");  // one piece, no slide marks left
+  LocalizationManager::SetCurrentLanguage("English");
+  viewer->ShowText("Kolobok");
+  EXPECT_EQ(text->text, "The round bun.");
+  EXPECT_THROW(viewer->ShowText("Repka"), MissingTextError);
+  EXPECT_EQ(text->text, "The round bun.");
+}
+
 TEST_F(StoryViewerTest, MissingTextStopsInitBeforeAnythingChanges) {
   viewer->Init(Tale("Kolobok"));
   const auto voiceBefore = voice->clip;
