@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/journeys/Journey.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The copied pack's file becomes a real file of its own with these bytes.
+void Replace(const fs::path& file, const std::string& bytes) {
+  fs::remove(file);
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// The lines of the log that contain any of the texts, in order.
+std::vector<std::string> LinesWith(const std::string& log, const std::vector<std::string>& texts) {
+  std::vector<std::string> out;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);)
+    for (const auto& t : texts)
+      if (line.find(t) != std::string::npos) {
+        out.push_back(line);
+        break;
+      }
+  return out;
+}
+
+// A pack damaged in two places on an English phone: a tale record cut short and a tale whose
+// English text is missing. Neither tale opens, each says why, and the menu keeps working.
+TEST(BrokenPackJourney, ABrokenRecordAndAMissingTextKeepTheirTalesClosedAndTheMenuWorking) {
+  journeys::Journey j("broken_pack");
+  j.locale = "en_US.UTF-8";
+  const fs::path pack = j.CopyPack();
+
+  // A download cut off halfway.
+  const fs::path record = pack / "records/stories/Kolobok.story.json";
+  const std::string whole = ReadAll(record);
+  ASSERT_GT(whole.size(), 20u);
+  Replace(record, whole.substr(0, whole.size() / 2));
+
+  // A pack made without Koza's English text: neither the file nor the text manager's entry.
+  fs::remove(pack / "texts/Koza eng.txt");
+  const fs::path scene = pack / "scenes/main.scene.json";
+  const std::string text = ReadAll(scene);
+  const std::regex entry(R"(\{\s*"asset":\s*"texts/Koza eng\.txt"\s*\}\s*,)");
+  ASSERT_EQ(
+      std::distance(std::sregex_iterator(text.begin(), text.end(), entry), std::sregex_iterator()),
+      1);
+  Replace(scene, std::regex_replace(text, entry, ""));
+
+  const journeys::JourneyRun r = j.Play("broken_pack.txt");
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  // (a) One request, three attempts, each failure named once with the file and the place,
+  // then the give-up line.
+  EXPECT_EQ(r.LogCount("load story: Kolobok"), 1);
+  std::vector<std::string> attempts = LinesWith(
+      r.log, {"content: cannot load 'Kolobok'", "some error let's try again: ", "no luck today"});
+  const std::string named =
+      "[error] content: cannot load 'Kolobok': " + record.string() + ": line ";
+  for (auto& line : attempts)
+    if (line.starts_with(named)) line = "cut short";
+  EXPECT_EQ(attempts,
+            (std::vector<std::string>{"cut short", "[error] some error let's try again: 2",
+                                      "cut short", "[error] some error let's try again: 1",
+                                      "cut short", "[error] no luck today3"}))
+      << r.log;
+  EXPECT_EQ(r.LogCount("open tale: Kolobok"), 0);
+
+  // (b) The record arrives; the text does not, so the card stays closed. One attempt only.
+  EXPECT_EQ(LinesWith(r.log, {"Koza"}),
+            (std::vector<std::string>{
+                "[info] load story: Koza",
+                "[error] cannot open story 'Koza': TextManager: no text named 'Koza eng' in "
+                "engTexts"}))
+      << r.log;
+
+  EXPECT_EQ(r.LogCount("open tale: RedHat"), 1);
+  EXPECT_EQ(r.LogCount("[error]"), 7) << r.log;
+}
+
+}  // namespace

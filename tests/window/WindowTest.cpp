@@ -1,0 +1,231 @@
+// The real program in a real X window (Xvfb), driven by xdotool as a user would drive it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool Installed(const std::string& tool) {
+  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs a shell command; its standard output, or nothing when it failed.
+std::optional<std::string> Output(const std::string& cmd) {
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return std::nullopt;
+  std::string out;
+  char buf[512];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  const int status = pclose(p);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return out;
+}
+
+template <class Pred>
+bool WaitFor(std::chrono::milliseconds limit, Pred done) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+// A child process that is ended, whatever way the test leaves.
+class Child {
+ public:
+  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+        const fs::path& output) {
+    std::vector<char*> args, envp;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    if (posix_spawnp(&_pid, args[0], &files, nullptr, args.data(), envp.data()) != 0) _pid = -1;
+    posix_spawn_file_actions_destroy(&files);
+  }
+  ~Child() {
+    if (_pid <= 0 || _status) return;
+    kill(_pid, SIGTERM);
+    if (!Exited(2s)) {
+      kill(_pid, SIGKILL);
+      Exited(2s);
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  pid_t Pid() const { return _pid; }
+  bool Running() { return _pid > 0 && !Exited(0ms); }
+  // True once the child has ended within the time; its exit status, -1 if killed.
+  bool Exited(std::chrono::milliseconds limit) {
+    if (_status) return true;
+    return WaitFor(limit, [&] {
+      int raw = 0;
+      if (waitpid(_pid, &raw, WNOHANG) != _pid) return false;
+      _status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+      return true;
+    });
+  }
+  int Status() const { return _status.value_or(-2); }
+
+ private:
+  pid_t _pid = -1;
+  std::optional<int> _status;
+};
+
+// The caller's environment with some names dropped and others set.
+std::vector<std::string> Environment(const std::vector<std::string>& drop,
+                                     const std::vector<std::string>& set) {
+  std::vector<std::string> out;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool dropped = false;
+    for (const auto& d : drop) dropped = dropped || d == name;
+    for (const auto& s : set) dropped = dropped || s.substr(0, s.find('=')) == name;
+    if (!dropped) out.push_back(entry);
+  }
+  out.insert(out.end(), set.begin(), set.end());
+  return out;
+}
+
+// A display number no X server holds, from this process's id.
+int FreeDisplay() {
+  for (int k = 0; k < 200; ++k) {
+    const int n = 100 + (static_cast<int>(getpid()) + k) % 800;
+    if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock") &&
+        !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+      return n;
+  }
+  return -1;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool"})
+      if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+    out = fs::path(LANTERNFOLK_BINARY).parent_path() / "window";
+    fs::remove_all(out);
+    fs::create_directories(out / "user");
+    logFile = out / "run.log";
+  }
+
+  std::string Log() const { return ReadAll(logFile); }
+  bool LogHas(const std::string& text) const { return Log().find(text) != std::string::npos; }
+  bool WaitLog(const std::string& text, std::chrono::milliseconds limit) const {
+    return WaitFor(limit, [&] { return LogHas(text); });
+  }
+  std::string Xdotool(const std::string& args) const {
+    return "env DISPLAY=" + display + " xdotool " + args;
+  }
+  bool Shot(const std::string& window, const std::string& name) const {
+    const fs::path png = out / (name + ".png");
+    return std::system(("import -display " + display + " -window " + window + " " + png.string() +
+                        " >/dev/null 2>&1")
+                           .c_str()) == 0 &&
+           fs::exists(png);
+  }
+
+  fs::path out, logFile;
+  std::string display;
+};
+
+TEST_F(WindowTest, DragTurnsThePageAndPlayOpensTheTaleCard) {
+  const int n = FreeDisplay();
+  ASSERT_GT(n, 0) << "no free X display number";
+  display = ":" + std::to_string(n);
+  Child xvfb({"Xvfb", display, "-screen", "0", "1080x1920x24", "-nolisten", "tcp"},
+             Environment({}, {}), out / "xvfb.log");
+  ASSERT_GT(xvfb.Pid(), 0) << "Xvfb did not start";
+  ASSERT_TRUE(WaitFor(
+      10s,
+      [&] {
+        return xvfb.Running() &&
+               std::system(("xwininfo -root -display " + display + " >/dev/null 2>&1").c_str()) ==
+                   0;
+      }))
+      << "Xvfb on " << display << " accepts no connections: " << ReadAll(out / "xvfb.log");
+
+  // English, so the second page is a tale; no sound card is needed.
+  Child app(
+      {LANTERNFOLK_BINARY, "--scene", "main", "--size", "540x960", "--seconds", "20", "--data",
+       LANTERNFOLK_DATA_DIR, "--user-dir", (out / "user").string(), "--log", logFile.string()},
+      Environment({"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "LANG", "LC_MESSAGES"},
+                  {"DISPLAY=" + display, "LC_ALL=en_US.UTF-8", "SDL_AUDIODRIVER=dummy"}),
+      out / "run.err");
+  ASSERT_GT(app.Pid(), 0);
+  ASSERT_TRUE(WaitLog("lanternfolk: running scene 'main'", 15s))
+      << Log() << ReadAll(out / "run.err");
+  ASSERT_TRUE(LogHas("in a window at 540x960")) << Log() << ReadAll(out / "run.err");
+
+  const auto found = Output(
+      "timeout 10 " + Xdotool("search --sync --onlyvisible --pid " + std::to_string(app.Pid())));
+  ASSERT_TRUE(found && !found->empty()) << "no visible window of the program";
+  const std::string window = found->substr(0, found->find('\n'));
+  const auto geometry = Output(Xdotool("getwindowgeometry " + window));
+  ASSERT_TRUE(geometry && geometry->find("540x960") != std::string::npos)
+      << geometry.value_or("no geometry");
+
+  // The menu fades in and takes input only once it is up.
+  std::this_thread::sleep_for(3s);
+  ASSERT_TRUE(Shot(window, "menu"));
+
+  // Right to left across the carousel, slowly enough to be a drag and no fling: past half a
+  // page, so it turns one page on.
+  std::string drag = "mousemove --window " + window + " 480 480 mousedown 1";
+  for (int x = 450; x >= 150; x -= 30)
+    drag += " sleep 0.05 mousemove --window " + window + " " + std::to_string(x) + " 480";
+  drag += " sleep 0.05 mouseup 1";
+  ASSERT_EQ(std::system(Xdotool(drag).c_str()), 0);
+  ASSERT_TRUE(WaitLog("menu page 1", 3s)) << Log();
+  EXPECT_FALSE(LogHas("menu page 2")) << Log();
+  std::this_thread::sleep_for(1500ms);  // the page snaps home
+  ASSERT_TRUE(Shot(window, "page"));
+  EXPECT_NE(ReadAll(out / "menu.png"), ReadAll(out / "page.png"));
+
+  // The play button of the page in view: canvas (540, 330) from the bottom left.
+  ASSERT_EQ(std::system(Xdotool("mousemove --window " + window + " 270 795 click 1").c_str()), 0);
+  ASSERT_TRUE(WaitLog("open tale: Repka", 5s)) << Log();
+  EXPECT_TRUE(LogHas("load story: Repka")) << Log();
+  std::this_thread::sleep_for(2s);  // the card's entrance
+  ASSERT_TRUE(Shot(window, "card"));
+  EXPECT_NE(ReadAll(out / "menu.png"), ReadAll(out / "card.png"));
+
+  ASSERT_TRUE(app.Exited(25s)) << "the program outlived --seconds";
+  EXPECT_EQ(app.Status(), 0) << Log() << ReadAll(out / "run.err");
+  EXPECT_FALSE(LogHas("[error]")) << Log();
+}
+
+}  // namespace
