@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "app/content/SecondScreenFlatData.h"
@@ -34,6 +35,7 @@
 #include "engine/services/LocalizationTable.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Localize.h"
 #include "engine/ui/RichText.h"
 
 namespace fs = std::filesystem;
@@ -143,6 +145,8 @@ const std::vector<PackValidator::Problem>& PackValidator::Run() {
   _problems.clear();
   _files.clear();
   _cardFiles.clear();
+  _engCardFiles.clear();
+  _localized.clear();
   _previewFiles.clear();
   _storyFiles.clear();
   _hasCatalog = false;
@@ -194,6 +198,8 @@ void PackValidator::CheckScenes() {
       engine::SceneFile file = engine::SceneFile::Read(DiskPath(path));
       engine::SceneFile::BuiltScene built =
           file.BuildScene(AssetDatabase::Stem(path), index++, path);
+      for (const auto& root : built.scene->Roots()) NoteTerms(*root, path);
+      for (const engine::SceneObject* survivor : built.survivors) NoteTerms(*survivor, path);
     } catch (const SceneError& e) {
       Refused(path, e.what());
     } catch (const std::exception& e) {
@@ -214,11 +220,14 @@ void PackValidator::CheckJsonAssets() {
     try {
       auto asset = AssetDatabase::Load(path);
       if (auto card = std::dynamic_pointer_cast<const SecondScreenFlatData>(asset)) {
-        if (!_cardFiles.emplace(card->id, path).second)
-          Error(path, "id",
-                fmt::format("'{}' already has a card in {}", card->id, _cardFiles[card->id]));
+        // One card per tale and language: the English menu's cards are "<id> eng.card.json".
+        auto& cards = EndsWith(path, " eng.card.json") ? _engCardFiles : _cardFiles;
+        if (!cards.emplace(card->id, path).second)
+          Error(path, "id", fmt::format("'{}' already has a card in {}", card->id, cards[card->id]));
       } else if (auto story = std::dynamic_pointer_cast<const Story>(asset)) {
         _storyFiles.emplace(story->storyName, path);
+      } else if (auto prefab = std::dynamic_pointer_cast<const engine::Prefab>(asset)) {
+        NoteTerms(prefab->Root(), path);
       }
     } catch (const SceneError& e) {
       Refused(path, e.what());
@@ -306,11 +315,13 @@ void PackValidator::CheckTale(const std::string& id) {
   auto card = _cardFiles.find(id);
   if (card == _cardFiles.end() && !_previewFiles.contains(id))
     Error("records", tale, "no card record (SecondScreenFlatData) and no preview record");
-  if (card != _cardFiles.end()) {
+  for (const auto* cards : {&_cardFiles, &_engCardFiles}) {
+    auto found = cards->find(id);
+    if (found == cards->end()) continue;
     try {
-      auto data = AssetDatabase::Load<SecondScreenFlatData>(card->second);
-      CheckFigureGroup(*data, card->second);
-      if (!data->top) Error(card->second, "top", "no top picture");
+      auto data = AssetDatabase::Load<SecondScreenFlatData>(found->second);
+      CheckFigureGroup(*data, found->second);
+      if (!data->top) Error(found->second, "top", "no top picture");
     } catch (const SceneError&) {
       // Reported when the records were loaded.
     }
@@ -513,6 +524,12 @@ void PackValidator::CheckPreview(const std::string& path) {
     Error(path, "id", fmt::format("'{}' already has a preview in {}", id, _previewFiles[id]));
 }
 
+void PackValidator::NoteTerms(const engine::SceneObject& o, const std::string& file) {
+  for (const engine::Localize* l : o.GetComponents<engine::Localize>())
+    _localized.emplace_back(l->term, file);
+  for (const auto& child : o.Children()) NoteTerms(*child, file);
+}
+
 void PackValidator::CheckTerms() {
   std::string table;
   for (const char* name : engine::LocalizationManager::kDefaultTables)
@@ -531,6 +548,11 @@ void PackValidator::CheckTerms() {
       for (const std::string& term : TranslatedTerms())
         if (!t.Find(term, language))
           Error(table, fmt::format("\"{}\"", term), fmt::format("no {} text", language));
+      std::set<std::pair<std::string, std::string>> reported;
+      for (const auto& [term, file] : _localized)
+        if (!t.Find(term, language) && reported.emplace(term, file).second)
+          Error(file, fmt::format("Localize \"{}\"", term),
+                fmt::format("no {} text in {}", language, table));
     }
   } catch (const SceneError& e) {
     Refused(table, e.what());

@@ -5,6 +5,9 @@
 #include <vector>
 
 class SecondScreenFlatData;
+namespace engine {
+class SceneObject;
+}
 
 // Checks a content pack without running it: scenes and prefabs build, references and
 // bindings resolve, the catalog matches the files, every tale has all its pieces, every
@@ -51,6 +54,8 @@ class PackValidator {
   void CheckFigureGroup(const SecondScreenFlatData& card, const std::string& cardFile);
   void CheckPreview(const std::string& packPath);
   void CheckTerms();
+  // Collects the terms the Localize components of a built scene or prefab translate.
+  void NoteTerms(const engine::SceneObject& o, const std::string& file);
 
   void Add(Problem p);
   void Error(const std::string& packPath, std::string place, std::string reason);
@@ -66,6 +71,8 @@ class PackValidator {
   std::vector<std::string> _files;  // pack paths, sorted
   std::vector<Problem> _problems;
   std::map<std::string, std::string> _cardFiles;     // tale id -> card record
+  std::map<std::string, std::string> _engCardFiles;  // tale id -> the English menu's card
+  std::vector<std::pair<std::string, std::string>> _localized;  // term, file using it
   std::map<std::string, std::string> _previewFiles;  // tale id -> preview record
   std::map<std::string, std::string> _storyFiles;    // tale id -> Story record
   bool _hasCatalog = false;

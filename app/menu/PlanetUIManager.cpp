@@ -243,9 +243,14 @@ void PlanetUIManager::OnPlay(const std::string& id) {
     engine::Log::Info("open tale: " + id);
     return;
   }
-  const auto found = std::find_if(secondScreenFlatDatas.begin(), secondScreenFlatDatas.end(),
-                                  [&](const auto& data) { return data && data->id == id; });
-  if (found == secondScreenFlatDatas.end()) {
+  const auto find = [&](const std::vector<std::shared_ptr<const SecondScreenFlatData>>& list) {
+    const auto it = std::find_if(list.begin(), list.end(),
+                                 [&](const auto& data) { return data && data->id == id; });
+    return it == list.end() ? nullptr : it->get();
+  };
+  const SecondScreenFlatData* found = showEnglish ? find(engSecondScreenFlatDatas) : nullptr;
+  if (!found) found = find(secondScreenFlatDatas);
+  if (!found) {
     engine::Log::Error("cant find story: " + id);
     return;
   }
@@ -255,7 +260,7 @@ void PlanetUIManager::OnPlay(const std::string& id) {
         "PlanetUIManager on {}: secondScreenFlat is not set; '{}' not opened", Owner().Path(), id));
     return;
   }
-  card->Init(**found);
+  card->Init(*found);
   card->Show();
   engine::Log::Info("open tale: " + id);
 }
@@ -368,6 +373,7 @@ void PlanetUIManager::Describe(engine::TypeBuilder<PlanetUIManager>& t) {
   t.Field("snowPS", &PlanetUIManager::snowPS);
   t.Field("secondScreenFlat", &PlanetUIManager::secondScreenFlat);
   t.Field("secondScreenFlatDatas", &PlanetUIManager::secondScreenFlatDatas);
+  t.Field("engSecondScreenFlatDatas", &PlanetUIManager::engSecondScreenFlatDatas);
   t.Field("thirdScreenFlat", &PlanetUIManager::thirdScreenFlat);
   t.Field("skyController", &PlanetUIManager::skyController);
   t.Field("firstScreenButtonsToHide", &PlanetUIManager::firstScreenButtonsToHide);

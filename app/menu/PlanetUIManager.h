@@ -85,6 +85,8 @@ class PlanetUIManager : public engine::Component, public IContentValue {
   std::vector<engine::Ref<engine::ParticleSystem>> snowPS;
   engine::Ref<SecondScreenFlat> secondScreenFlat;
   std::vector<std::shared_ptr<const SecondScreenFlatData>> secondScreenFlatDatas;
+  // The cards of the English menu; a tale missing here opens its card from the list above.
+  std::vector<std::shared_ptr<const SecondScreenFlatData>> engSecondScreenFlatDatas;
   engine::Ref<ThirdScreenFlat> thirdScreenFlat;
   engine::Ref<SkyController> skyController;
   std::vector<engine::Ref<engine::CanvasGroup>> firstScreenButtonsToHide;

@@ -33,6 +33,20 @@ TALES = {
  "Shelkynchik": ("Щелкунчик", "В рождественскую ночь игрушечный Щелкунчик оживает и ведёт солдатиков в бой с Мышиным королём.", "15 мин", "2–4",
    [("nutcracker","Щелкунчик"),("soldier","Солдатик"),("mouseking","Мышиный король"),("clara","Мари"),("drosselmeyer","Крёстный")], "#2a6a6aff"),
 }
+# The English menu's cards: title and description; the rest is shared with the Russian card.
+ENGLISH_CARDS = {
+ "Kolobok": ("The Runaway Bun", "A rosy little bun runs away from Grandpa and Grandma and rolls through the forest singing his song, until he meets the sly Fox."),
+ "Repka": ("The Giant Turnip", "Grandpa grows a turnip so big that it takes the whole family, the dog, the cat and a little mouse to pull it out."),
+ "Koza": ("The Goat and Her Kids", "Mother goat goes to the meadow, and the cunning Wolf knocks on the kids' door. Who will open it?"),
+ "Masha": ("Masha and the Bear", "Lost in the forest, clever Masha finds her way home from the Bear's hut in a basket of pies."),
+ "RedHat": ("Little Red Riding Hood", "A girl in a red hood takes pies to her grandmother, and the Grey Wolf waits in the woods."),
+ "Bremenskie": ("The Bremen Musicians", "A donkey, a dog, a cat and a rooster set off to make music, and scare a band of robbers on the way."),
+ "IvanKing": ("Ivan and the Firebird", "Prince Ivan and the faithful Grey Wolf ride after the Firebird and win Elena the Fair."),
+ "Shelkynchik": ("The Nutcracker", "On Christmas night a wooden nutcracker comes alive and leads the toy soldiers against the Mouse King."),
+ "Alice": ("Alice in Wonderland", "Alice follows the White Rabbit down the hole to a very strange tea party and a very cross Queen."),
+ "BeautyAndTheBeast": ("Beauty and the Beast", "For her father's sake Beauty goes to the Beast's castle, and her kind heart breaks a spell."),
+}
+
 GROUP_W, GROUP_H = 1000, 340
 FIG_W, FIG_H = 170, 330
 
@@ -69,7 +83,9 @@ def figure(tale, key, name, x, step):
          "rect": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "size": [round(step) - 4, 84]},
          "components": [{"type": "RichText", "fields": {
              "text": name, "fontSize": 26 if len(name) <= 11 else 22, "bold": True, "alignment": "UpperCenter", "wrapping": True,
-             "color": "#f6e6c8ff", "raycastTarget": False}}]},
+             "color": "#1d120cff", "raycastTarget": False}},  # ink on the card's paper
+             # the name is a term of the translation table, so the English card names it too
+             {"type": "Localize", "fields": {"term": name}}]},
       ],
     }
 
@@ -95,6 +111,9 @@ for tale, (title, desc, time, players, figs, color) in TALES.items():
         "charactersPreview": {"asset": f"prefabs/figures/{tale}.prefab.json"},
         "top": {"asset": f"pictures/tales/{tale}/top.svg"}}}
     write(f"{D}/records/cards/{tale}.card.json", f"The tale card of {tale}.", card)
+    en_title, en_desc = ENGLISH_CARDS[tale]
+    card["fields"].update(title=en_title, description=en_desc, time=time.replace(" мин", " min"))
+    write(f"{D}/records/cards/{tale} eng.card.json", f"The tale card of {tale}, in English.", card)
 
 PREVIEW = {
   "Kolobok": ([0, -40, 0], [1, 1, 1], True, [40, 0, 0], [1.5, 1.5, 1.5]),
@@ -158,6 +177,11 @@ for i, tale in enumerate(ids):
              "components": [rtext(desc, 38, False, "UpperCenter")]},
             {"name": "Numbers", "rect": top_rect(-1140, 1000, 60),
              "components": [rtext(f"{time}  ·  фигур: {len(figs)}  ·  игроков: {players}", 36)]},
+            # the figures stand on paper, as on the card
+            {"name": "Paper", "rect": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
+                                       "anchoredPosition": [0, 150], "size": [GROUP_W + 40, GROUP_H + 60]},
+             "components": [{"type": "Image", "fields": {"sprite": {"asset": "pictures/ui/panel.svg"},
+                                                          "raycastTarget": False}}]},
             {"prefab": f"prefabs/figures/{tale}.prefab.json", "name": "Figures",
              "rect": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0, 0],
                       "anchoredPosition": [-GROUP_W / 2, 180], "size": [GROUP_W, GROUP_H]}},

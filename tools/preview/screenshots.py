@@ -49,7 +49,10 @@ def main(argv):
         run = [a.program, "--headless", "--data", pack, "--script", script,
                "--screenshot-dir", os.path.abspath(a.out), "--size", f"{a.width}x{a.height}",
                "--user-dir", os.path.join(tmp, "user")]
-        done = subprocess.run(run, capture_output=True, text=True)
+        # The cards are Russian: so are the figure names shown with them.
+        env = {k: v for k, v in os.environ.items() if k not in ("LANG", "LC_MESSAGES")}
+        env["LC_ALL"] = "ru_RU.UTF-8"
+        done = subprocess.run(run, capture_output=True, text=True, env=env)
         if done.returncode != 0:
             sys.stderr.write(done.stdout + done.stderr)
             sys.exit(f"screenshots: {a.program} failed with status {done.returncode}")

@@ -973,6 +973,7 @@ class Main:
             englshCircles=[Ref(c) for c in self.en_circles], showEnglish=False,
             snowPS=[Ref(s) for s in self.snow], secondScreenFlat=Ref(self.card_node),
             secondScreenFlatDatas=[Asset(f"records/cards/{t}.card.json") for t in TALES],
+            engSecondScreenFlatDatas=[Asset(f"records/cards/{t} eng.card.json") for t in TALES],
             thirdScreenFlat=Ref(self.slide_reader), skyController=Ref(self.sky_ru),
             firstScreenButtonsToHide=[Ref(self.top), Ref(self.title)],
             rateUsAddress=RATE_US, shopAddress=SHOP, socialAddress=SOCIAL)

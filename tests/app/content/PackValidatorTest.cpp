@@ -137,6 +137,12 @@ const Case kCases[] = {
      {"records/Kolobok.story.json: slides: warning: 2 slide clips for 3 slides of "
       "texts/Kolobok.txt"}},
     {"missing-term", true, {}, {"localization.csv: \"загрузка\": no English text"}, {}},
+    {"untranslated-word",
+     true,
+     {},
+     {"scenes/main.scene.json: Localize \"Лампа\": no Russian text in localization.csv",
+      "scenes/main.scene.json: Localize \"Лампа\": no English text in localization.csv"},
+     {}},
     {"leaving-pack",
      false,
      {},

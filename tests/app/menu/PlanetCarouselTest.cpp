@@ -3,11 +3,13 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/content/SecondScreenFlatData.h"
 #include "app/menu/PlanetUIManager.h"
 #include "app/menu/SkyController.h"
+#include "app/screens/SecondScreenFlat.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
@@ -20,6 +22,7 @@
 #include "engine/services/LocalizationManager.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RichText.h"
 #include "engine/ui/ParticleSystem.h"
 
 using namespace engine;
@@ -318,6 +321,32 @@ TEST_F(PlanetCarouselTest, OnPlayPrefersTheOlderPreviewAndReportsUnknownTales) {
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
   EXPECT_EQ(log.Lines()[0].text, "cant find story: kolobok");
+}
+
+TEST_F(PlanetCarouselTest, TheEnglishMenuOpensTheEnglishCardAndFallsBackToTheOther) {
+  SceneObject& cardObject = world.ActiveScene().CreateRoot("Card");
+  auto& card = cardObject.AddComponent<SecondScreenFlat>();
+  card.title = &cardObject.CreateChild("Title").AddComponent<RichText>();
+  menu->secondScreenFlat = &card;
+  auto card_ = [](const std::string& id, const std::string& title) {
+    auto d = std::make_shared<SecondScreenFlatData>();
+    d->id = id;
+    d->title = title;
+    return std::shared_ptr<const SecondScreenFlatData>(d);
+  };
+  menu->secondScreenFlatDatas = {card_("Repka", "Репка"), card_("Kolobok", "Колобок")};
+  menu->engSecondScreenFlatDatas = {card_("Repka", "The Giant Turnip")};
+  const std::vector<std::tuple<bool, std::string, std::string>> cases = {
+      {false, "Repka", "Репка"},
+      {true, "Repka", "The Giant Turnip"},
+      {true, "Kolobok", "Колобок"},  // no English card: the other list still opens it
+  };
+  for (const auto& [english, id, title] : cases) {
+    SCOPED_TRACE(id + (english ? " in English" : " in Russian"));
+    menu->showEnglish = english;
+    menu->OnPlay(id);
+    EXPECT_EQ(card.title->text, title);
+  }
 }
 
 TEST_F(PlanetCarouselTest, MakeStuffSortsPreviewsByIdKeepingTies) {
