@@ -139,10 +139,10 @@ SKIES = [
                     ["#f6e6c8d9", "#ffd58ac0", "#f7be62b3", "#e8844aa6", "#f6e6c899"]),
   ("Ember evening", ["#f2a54aff", "#e8844ae6", "#b3552ccc", "#8c3b22b3", "#5a2a2a99"],
                     ["#f7be62cc", "#e8844ab3", "#f2a54aa6", "#b3552c99", "#ffd58a8c"]),
-  ("Night blue", ["#3a4a80ff", "#2c3868e6", "#1c2340cc", "#4a3a6ab3", "#8c3b2299"],
-                 ["#6a78a8b3", "#4a5890a6", "#8a7aa099", "#f6e6c880", "#3a4a808c"]),
-  ("Moonlight", ["#f6e6c8ff", "#c8c0b0e6", "#8a90a8cc", "#4a5880b3", "#1c234099"],
-                ["#ffffffcc", "#f6e6c8b3", "#c8c0b0a6", "#a0a8c099", "#ffffff80"]),
+  ("Plum twilight", ["#c0705aff", "#a85a50e6", "#8a4a4acc", "#6a3a42b3", "#4a2a3a99"],
+                    ["#f0c8a0b3", "#e0a888a6", "#c89080a0", "#f6e6c880", "#d8a07a8c"]),
+  ("Candle glow", ["#fff0d0ff", "#f6e0b8e6", "#e8c898cc", "#d0a070b3", "#a0704a99"],
+                  ["#ffffffcc", "#fff4e0b3", "#f6e6c8a6", "#e8d0b099", "#ffffff80"]),
 ]
 for n, (label, circles, clouds) in enumerate(SKIES):
     assert len(circles) == 5 and len(clouds) == 5

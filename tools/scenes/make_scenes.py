@@ -1105,11 +1105,12 @@ class Main:
             backButton=Ref(self.card_back), canvasGroup=Ref(c), backgorund=Ref(self.card_bg),
             uiTransitionEffect=Ref(c)))
         self.card_play.comp("Button").fields["onClick"].extend(self.open_text_bindings())
-        # The loading overlay faded the menu's buttons out; back at the menu they return.
         self.card_back.comp("Button").fields["onClick"].extend([
             Bind(self.slide_reader, "ThirdScreenFlat", "Hide"),
-            Bind(self.music, "MusicManager", "PlayClickSound"),
-            Bind(self.view, "PlanetUIManager", "FadeButtons", 1.0)])
+            Bind(self.music, "MusicManager", "PlayClickSound")])
+        # The loading overlay faded the main screen's buttons out; they return with it.
+        self.list_back.comp("Button").fields["onClick"].append(
+            Bind(self.view, "PlanetUIManager", "FadeButtons", 1.0))
 
     def wire_preview(self):
         pv = self.pv_ctl
