@@ -13,6 +13,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
@@ -45,6 +46,17 @@ std::string Bool(bool b) { return b ? "true" : "false"; }
 
 // Runs a fixed list of actions, one per frame; the step is done the frame after the last,
 // so what the input caused has happened before the next step looks.
+// Script points are reference-canvas pixels (1080 x 1920); the pointer takes screen pixels.
+// Mapped as a canvas fitted to the screen's width and centred on it, so a script plays the
+// same at any screen size.
+Vec2 CanvasToScreen(Vec2 p) {
+  const Vec2 reference{1080, 1920};
+  const Vec2 screen{static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+  if (screen.x <= 0 || screen.y <= 0) return p;
+  const float s = screen.x / reference.x;
+  return screen * 0.5f + (p - reference * 0.5f) * s;
+}
+
 class FrameSequence : public ScriptStep {
  public:
   Progress Tick(ScriptContext& ctx) override {
@@ -82,7 +94,7 @@ class TapStep : public FrameSequence {
  public:
   explicit TapStep(const ScriptArgs& a) {
     if (a.Count() == 2) {
-      _at = Vec2{a.Number(0, "X"), a.Number(1, "Y")};
+      _point = Vec2{a.Number(0, "X"), a.Number(1, "Y")};
     } else {
       a.Expect(1, "PATH' or 'tap X Y");
       _path = a.Word(0);
@@ -99,6 +111,8 @@ class TapStep : public FrameSequence {
         if (!o->ActiveInHierarchy())
           throw ScriptError(fmt::format("tap {}: the object is not active", _path));
         _at = Layout::WorldCenter(*o);
+      } else {
+        _at = CanvasToScreen(_point);
       }
       Pointer::Down(_at);
     } else {
@@ -108,7 +122,8 @@ class TapStep : public FrameSequence {
 
  private:
   std::string _path;
-  Vec2 _at;
+  Vec2 _point;  // a canvas point, when no path is given
+  Vec2 _at;     // where the press goes, in screen pixels
 };
 
 class DragStep : public ScriptStep {
@@ -123,19 +138,19 @@ class DragStep : public ScriptStep {
     const double now = Time::UnscaledTime();
     switch (_stage) {
       case Stage::Press:
-        Pointer::Down(_from);
+        Pointer::Down(CanvasToScreen(_from));
         _start = now;
         _stage = Stage::Move;
         return Progress::NeedsFrame;
       case Stage::Move: {
         const double t = _seconds <= 0 ? 1.0 : std::min(1.0, (now - _start) / _seconds);
         const float f = t >= 1 - kTimeSlack ? 1.0f : static_cast<float>(t);
-        Pointer::Move(_from + (_to - _from) * f);
+        Pointer::Move(CanvasToScreen(_from + (_to - _from) * f));
         if (f >= 1) _stage = Stage::Release;
         return Progress::NeedsFrame;
       }
       case Stage::Release:
-        Pointer::Up(_to);
+        Pointer::Up(CanvasToScreen(_to));
         _stage = Stage::Finished;
         return Progress::NeedsFrame;
       case Stage::Finished:

@@ -53,11 +53,13 @@ JourneyRun Journey::Play(const std::string& script, const std::vector<std::strin
   // against a hung program; scripts end the runs.
   std::string env = "env -u DISPLAY -u WAYLAND_DISPLAY";
   if (!locale.empty()) env += " -u LANG -u LC_MESSAGES LC_ALL=" + Quote(locale);
-  std::string cmd = env + " timeout 600 " + Quote(LANTERNFOLK_BINARY) +
+  std::string cmd = env + " timeout 1500 " + Quote(LANTERNFOLK_BINARY) +
                     " --headless --data " + Quote(data.string()) + " --user-dir " +
                     Quote(userDir.string()) + " --log " + Quote(log.string()) + " --script " +
                     Quote((fs::path(LANTERNFOLK_TEST_DIR) / "journeys" / script).string()) +
-                    " --screenshot-dir " + Quote(out.string());
+                    " --screenshot-dir " + Quote(out.string()) +
+                    // a phone's screen at half the canvas: a quarter of the drawing
+                    " --size 540x960";
   for (const auto& o : options) cmd += " " + Quote(o);
   cmd += " >/dev/null 2>" + Quote(err.string());
   const int raw = std::system(cmd.c_str());

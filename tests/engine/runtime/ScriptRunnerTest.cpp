@@ -11,6 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/runtime/DemoOrbit.h"
 #include "engine/runtime/ScriptContext.h"
@@ -202,6 +203,18 @@ TEST_F(ScriptRunnerWorldTest, TapPressesForOneFrameAndReleasesInTheNext) {
   Run("tap A");
   EXPECT_EQ(seen[0][0].position, (Vec2{300, 400}));
   EXPECT_EQ(Failure("tap A/Hidden"), "script t.txt:1: tap A/Hidden: the object is not active");
+}
+
+TEST_F(ScriptRunnerWorldTest, CanvasPointsLandOnTheSamePlaceOfASmallerScreen) {
+  const int width = Screen::Width(), height = Screen::Height();
+  Screen::SetSize(540, 960);
+  Run("tap 100 200");
+  Run("drag 1080 1920 540 960 0");
+  Screen::SetSize(width, height);
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen[0][0].position, (Vec2{50, 100}));
+  EXPECT_EQ(seen[2][0].position, (Vec2{540, 960}));  // the drag's press: the top-right corner
+  EXPECT_EQ(seen[4][0].position, (Vec2{270, 480}));
 }
 
 TEST_F(ScriptRunnerWorldTest, WaitAndDragRunForTheirEngineTime) {
