@@ -51,24 +51,23 @@ MusicManager* StoryViewer::Manager() const {
   return m;
 }
 
-engine::AudioSource* StoryViewer::Voice() const {
+engine::AudioSource* StoryViewer::Source(engine::Ref<engine::AudioSource> MusicManager::*source,
+                                         const char* name) const {
   MusicManager* m = Manager();
   if (!m) return nullptr;
-  engine::AudioSource* s = m->thirdScreenVoice.Get();
+  engine::AudioSource* s = (m->*source).Get();
   if (!s)
-    engine::Log::Warning(fmt::format("StoryViewer on {}: MusicManager has no thirdScreenVoice",
-                                     Owner().Path()));
+    engine::Log::Warning(
+        fmt::format("StoryViewer on {}: MusicManager has no {}", Owner().Path(), name));
   return s;
 }
 
+engine::AudioSource* StoryViewer::Voice() const {
+  return Source(&MusicManager::thirdScreenVoice, "thirdScreenVoice");
+}
+
 engine::AudioSource* StoryViewer::Music() const {
-  MusicManager* m = Manager();
-  if (!m) return nullptr;
-  engine::AudioSource* s = m->thirdScreenMusic.Get();
-  if (!s)
-    engine::Log::Warning(fmt::format("StoryViewer on {}: MusicManager has no thirdScreenMusic",
-                                     Owner().Path()));
-  return s;
+  return Source(&MusicManager::thirdScreenMusic, "thirdScreenMusic");
 }
 
 engine::Scrollbar* StoryViewer::Scroll() const {

@@ -65,6 +65,8 @@ class StoryViewer : public engine::Component {
  private:
   // The piece, or null with a warning naming what is missing.
   MusicManager* Manager() const;
+  engine::AudioSource* Source(engine::Ref<engine::AudioSource> MusicManager::*source,
+                              const char* name) const;
   engine::AudioSource* Voice() const;
   engine::AudioSource* Music() const;
   engine::Scrollbar* Scroll() const;

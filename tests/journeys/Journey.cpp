@@ -11,24 +11,16 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/Files.h"
+
 namespace journeys {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testsupport::Quote;
+using testsupport::ReadAll;
 
 }  // namespace
 

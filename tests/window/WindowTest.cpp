@@ -17,22 +17,19 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/Files.h"
+
 extern char** environ;
 
 namespace {
+
+using testsupport::ReadAll;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 bool Installed(const std::string& tool) {
   return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // Runs a shell command; its standard output, or nothing when it failed.

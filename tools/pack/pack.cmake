@@ -13,6 +13,7 @@ set(LF_PACK_DIR ${CMAKE_BINARY_DIR}/pack)
 set(LF_PACK_WORK ${CMAKE_BINARY_DIR}/pack-work)
 file(MAKE_DIRECTORY ${LF_PACK_WORK})
 set(LF_PACK_ASSEMBLE ${CMAKE_CURRENT_LIST_DIR}/assemble.py)
+set(LF_PACK_JSONC ${CMAKE_SOURCE_DIR}/tools/jsonc.py)  # imported by the generators
 # Optional committed rules for extra labels or stem addresses; see assemble.py.
 set(LF_PACK_LABELS ${CMAKE_SOURCE_DIR}/data/catalog-rules.json)
 set_property(GLOBAL PROPERTY LF_PACK_OUTPUTS "")
@@ -112,7 +113,7 @@ function(_lf_pack_finish)
   add_custom_command(OUTPUT ${LF_PACK_WORK}/linked.stamp
     COMMAND Python3::Interpreter ${LF_PACK_ASSEMBLE} link --data ${data} --pack ${LF_PACK_DIR}
             --manifest ${manifest} --stamp ${LF_PACK_WORK}/linked.stamp
-    DEPENDS ${manifest} ${LF_PACK_ASSEMBLE}
+    DEPENDS ${manifest} ${LF_PACK_ASSEMBLE} ${LF_PACK_JSONC}
     COMMENT "pack: linking data/ into ${LF_PACK_DIR}"
     VERBATIM)
   list(TRANSFORM data_files PREPEND ${data}/ OUTPUT_VARIABLE data_paths)
@@ -124,7 +125,7 @@ function(_lf_pack_finish)
     COMMAND Python3::Interpreter ${LF_PACK_ASSEMBLE} catalog --pack ${LF_PACK_DIR}
             --manifest ${manifest} --out ${LF_PACK_DIR}/catalog.json --labels ${LF_PACK_LABELS}
     DEPENDS ${LF_PACK_WORK}/linked.stamp ${outputs} ${data_paths} ${labels} ${manifest}
-            ${LF_PACK_ASSEMBLE}
+            ${LF_PACK_ASSEMBLE} ${LF_PACK_JSONC}
     COMMENT "pack: writing catalog.json"
     VERBATIM)
   add_custom_target(lf_pack_catalog DEPENDS ${LF_PACK_DIR}/catalog.json)

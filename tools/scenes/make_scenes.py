@@ -15,6 +15,9 @@ import json
 import os
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from jsonc import strip_comments  # noqa: E402
+
 TALES = ["Kolobok", "Repka", "Koza", "Masha", "RedHat", "Bremenskie", "IvanKing",
          "Shelkynchik", "Alice", "BeautyAndTheBeast"]
 SLIDE_TALES = {"Kolobok", "Repka", "Koza", "Masha"}
@@ -256,34 +259,6 @@ def label_button(name, r, label, *bindings, size=40, active=None):
 
 
 # ----------------------------------------------------------------------------- content
-
-
-def strip_comments(src):
-    out, i, n, in_str = [], 0, len(src), False
-    while i < n:
-        c = src[i]
-        if in_str:
-            out.append(c)
-            if c == "\\" and i + 1 < n:
-                out.append(src[i + 1])
-                i += 1
-            elif c == '"':
-                in_str = False
-        elif c == '"':
-            in_str = True
-            out.append(c)
-        elif src.startswith("//", i):
-            while i < n and src[i] != "\n":
-                i += 1
-            continue
-        elif src.startswith("/*", i):
-            end = src.find("*/", i + 2)
-            i = n if end < 0 else end + 2
-            continue
-        else:
-            out.append(c)
-        i += 1
-    return "".join(out)
 
 
 def read_json(path):

@@ -11,4 +11,4 @@ lf_pack_add_generated("scenes"
   OUTPUTS scenes/main.scene.json scenes/start.scene.json
   COMMAND Python3::Interpreter ${LF_SCENES_DIR}/make_scenes.py
           --data ${CMAKE_SOURCE_DIR}/data --out ${LF_PACK_DIR}/scenes
-  DEPENDS ${LF_SCENES_DIR}/make_scenes.py ${lf_scene_inputs})
+  DEPENDS ${LF_SCENES_DIR}/make_scenes.py ${CMAKE_SOURCE_DIR}/tools/jsonc.py ${lf_scene_inputs})

@@ -12,24 +12,20 @@
 #include "engine/runtime/CommandLine.h"
 #include "engine/runtime/SdlAudioDevice.h"
 #include "tests/engine/media/MediaFiles.h"
+#include "tests/support/Files.h"
 
 using namespace engine;
 using media_test::TempDir;
 
 namespace {
 
+using testsupport::ReadAll;
+
 int RunProgram(const std::string& args, const std::string& errFile) {
   const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" LANTERNFOLK_BINARY "' " + args +
                           " >/dev/null 2>'" + errFile + "'";
   const int raw = std::system(cmd.c_str());
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
-std::string ReadAll(const std::string& file) {
-  std::ifstream in(file);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 }  // namespace

@@ -13,24 +13,15 @@
 #include <vector>
 
 #include "engine/runtime/Program.h"
+#include "tests/support/Files.h"
 
 namespace engine {
 namespace {
 
+using testsupport::Quote;
+using testsupport::ReadAll;
+
 namespace fs = std::filesystem;
-
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct Result {
   int status = -1;
