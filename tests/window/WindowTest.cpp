@@ -175,12 +175,17 @@ TEST_F(WindowTest, DragTurnsThePageAndPlayOpensTheTaleCard) {
       }))
       << "Xvfb on " << display << " accepts no connections: " << ReadAll(out / "xvfb.log");
 
-  // English, so the second page is a tale; no sound card is needed.
+  // English, so the second page is a tale; no sound card is needed. Under the sanitizers the
+  // window's system libraries (D-Bus, the X GL driver) keep a few blocks to the end, which the
+  // leak check would count against the program: it is left to the headless runs.
+  const char* asan = std::getenv("ASAN_OPTIONS");
   Child app(
       {LANTERNFOLK_BINARY, "--scene", "main", "--size", "540x960", "--seconds", "20", "--data",
        LANTERNFOLK_DATA_DIR, "--user-dir", (out / "user").string(), "--log", logFile.string()},
       Environment({"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "LANG", "LC_MESSAGES"},
-                  {"DISPLAY=" + display, "LC_ALL=en_US.UTF-8", "SDL_AUDIODRIVER=dummy"}),
+                  {"DISPLAY=" + display, "LC_ALL=en_US.UTF-8", "SDL_AUDIODRIVER=dummy",
+                   std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                       "detect_leaks=0"}),
       out / "run.err");
   ASSERT_GT(app.Pid(), 0);
   ASSERT_TRUE(WaitLog("lanternfolk: running scene 'main'", 15s))
