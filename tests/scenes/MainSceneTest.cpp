@@ -316,8 +316,9 @@ TEST_F(MainSceneTest, EachPlanetStandsUprightOnAPageOfItsOwn) {
     EXPECT_EQ(planet.Rect()->pivot, pivot) << planet.Path();
   }
   const SceneObject& english = At("Canvas/Menu/Planets/English/Wheel");
+  const Vec2 englishPivot = english.Children()[0]->Rect()->pivot;
   for (std::size_t k = 0; k < english.Children().size(); ++k) {
     EXPECT_TRUE(uprightOn(*english.Children()[k], static_cast<int>(k))) << k;
-    EXPECT_EQ(english.Children()[k]->Rect()->pivot, pivot) << k;
+    EXPECT_EQ(english.Children()[k]->Rect()->pivot, englishPivot) << k;
   }
 }

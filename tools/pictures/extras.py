@@ -13,9 +13,12 @@ from scenes import at
 
 
 # ====================================================================== planets
-def planet(motif, seed, r=178, cx=300, cy=392, motif_h=170, extras=None):
-    """A round world lit from the upper left, its motif standing on top."""
-    d = Doc(600, 600)
+def planet(motif, seed, r=178, cx=300, cy=392, motif_h=170, extras=None, size=(600, 600),
+           around=()):
+    """A round world lit from the upper left, its motif standing on top. `around` holds more
+    (motif, height, degrees): each stands on the rim that far clockwise from the top, for a
+    world the menu shows over several pages while it turns a quarter per page."""
+    d = Doc(*size)
     rng = random.Random(seed)
     halo = d.radial([(0.0, GLOW, 0.55), (0.6, AMBER, 0.18), (1.0, AMBER, 0)], cx=cx - 30,
                     cy=cy - 30, r=r * 1.55, units=True)
@@ -54,7 +57,20 @@ def planet(motif, seed, r=178, cx=300, cy=392, motif_h=170, extras=None):
         motif_h = min(motif_h, 175)
         fg.put(motif, at(motif, cx, top + motif_h * 0.06, motif_h / motif.height))
     d.add(fg)
+    for other, h, degrees in around:
+        h = min(h, 175)
+        g = Art()
+        g.put(other, at(other, cx, top + h * 0.06, h / other.height))
+        d.add('<g transform="rotate(%g %g %g)">%s</g>' % (degrees, cx, cy, g.svg()))
     return d
+
+
+def motif_winter():
+    a = Art()
+    for dx, h in ((-95, 150), (0, 210), (95, 160)):
+        sc.fir(a, dx, 0, h)
+    a.rect(-160, -6, 320, 10)
+    return a
 
 
 def small_trees(a, cx, top, r, seed=1):

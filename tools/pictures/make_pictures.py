@@ -24,6 +24,16 @@ import extras as ex  # noqa: E402
 TALES = ["Alice", "BeautyAndTheBeast", "Bremenskie", "IvanKing", "Kolobok", "Koza", "Masha",
          "RedHat", "Repka", "Shelkynchik"]
 PREVIEW_TALES = ["Kolobok", "Repka"]
+
+# The Russian menu's pages each planet is shown on (alone or fading), its home page among them,
+# as the menu's planet table and the main scene have them.
+RU_SERVES = [[0, 1, 2, 3], [4, 5, 6], [7, 8, 9], [10, 11], [12, 13, 14, 15], [16], [17, 18], [19]]
+RU_HOMES = [0, 4, 7, 10, 14, 16, 17, 19]
+RU_TALE_PAGES = {1: "Kolobok", 2: "Repka", 3: "Koza", 5: "Masha", 6: "RedHat", 7: "Bremenskie",
+                 8: "IvanKing", 9: "Shelkynchik", 10: "Alice", 11: "BeautyAndTheBeast"}
+RU_PAGE_MOTIFS = {p: (lambda t=t: ex.en_motif(t)) for p, t in RU_TALE_PAGES.items()}
+RU_PAGE_MOTIFS.update({12: lambda: (ex.motif_scenery(), 150), 13: lambda: (ex.motif_figures(), 160),
+                       15: lambda: (ex.motif_friends(), 140), 18: lambda: (ex.motif_winter(), 150)})
 MAX_BYTES = 30 * 1024
 
 
@@ -46,8 +56,16 @@ def build():
         out.append(("planets/en-%s.svg" % tale,
                     ex.planet(motif, 700 + TALES.index(tale), motif_h=mh,
                               extras=lambda a, cx, top, r, t=tale: ex.small_trees(a, cx, top, r))))
+    # A Russian planet serves several pages: its own emblem stands on top on its home page, and
+    # each other page it serves has its emblem a quarter turn further round, so the one on top
+    # is always the page's. The body sits in the middle, with room for emblems on every side.
     for i, (fn, mh) in enumerate(ex.RU_PLANETS):
-        out.append(("planets/ru-%d.svg" % i, ex.planet(fn(), 800 + i, motif_h=mh)))
+        home = RU_HOMES[i]
+        own, own_h = RU_PAGE_MOTIFS[home]() if home in RU_PAGE_MOTIFS else (fn(), mh)
+        around = [RU_PAGE_MOTIFS[p]() + (90 * (p - home),) for p in RU_SERVES[i] if p != home]
+        out.append(("planets/ru-%d.svg" % i,
+                    ex.planet(own, 800 + i, motif_h=own_h, cx=392, cy=392, size=(784, 784),
+                              around=around)))
     for n in range(6):
         out.append(("backgrounds/page-%d.svg" % n, ex.page_background(n)))
     out.append(("sky/circle.svg", ex.sky_circle()))

@@ -330,6 +330,9 @@ RU_PLANET_PAGES = [0, 4, 7, 10, 14, 16, 17, 19]
 # The planet pictures' round body sits 208/600 up from their lower edge: the planets turn
 # about it, so the body stays in place on the wheel's middle and only the emblem goes round.
 PLANET_PIVOT_Y = 208 / 600
+# The Russian planets carry an emblem for each page they serve, all round: their pictures are
+# 784 square with the body in the middle, drawn at the English planets' scale (820 per 600).
+RU_PLANET_SIZE = round(784 * 820 / 600)
 WHEEL_Y = 634
 
 
@@ -498,7 +501,9 @@ class Main:
             # a planet is upright on that page and turns about its own middle.
             circles.append(wheel.add(Node(
                 f"Planet{k}", prefab="prefabs/menu/planet.prefab.json", active=russian,
-                rect={"pivot": [0.5, PLANET_PIVOT_Y]}, rotation=[0, 0, (-90 * home) % 360],
+                rect=({"pivot": [0.5, 0.5], "size": [RU_PLANET_SIZE, RU_PLANET_SIZE]} if russian
+                      else {"pivot": [0.5, PLANET_PIVOT_Y]}),
+                rotation=[0, 0, (-90 * home) % 360],
                 overrides=[{"path": "", "component": "Image", "fields": {"sprite": Asset(pic)}},
                            {"path": "", "component": "CanvasGroup",
                             "fields": {"alpha": 1.0 if k == 0 else 0.0}}])))
