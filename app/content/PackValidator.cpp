@@ -21,6 +21,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/Sha256.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
@@ -195,9 +196,13 @@ void PackValidator::CheckScenes() {
   for (const std::string& path : _files) {
     if (!EndsWith(path, ".scene.json")) continue;
     try {
+      // A scene still builds around a missing asset, logging it: for a pack that is an error.
+      const engine::LogCapture logged;
       engine::SceneFile file = engine::SceneFile::Read(DiskPath(path));
       engine::SceneFile::BuiltScene built =
           file.BuildScene(AssetDatabase::Stem(path), index++, path);
+      for (const engine::LogLine& line : logged.Lines())
+        if (line.level == engine::LogLevel::Error) Refused(path, line.text);
       for (const auto& root : built.scene->Roots()) NoteTerms(*root, path);
       for (const engine::SceneObject* survivor : built.survivors) NoteTerms(*survivor, path);
     } catch (const SceneError& e) {

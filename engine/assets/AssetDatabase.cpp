@@ -16,6 +16,7 @@
 #include "engine/assets/JsonAssetLoader.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/scene/MissingFileError.h"
 #include "engine/scene/SceneError.h"
 
 namespace engine {
@@ -278,8 +279,8 @@ std::string AssetDatabase::ReadFile(const std::string& file) {
     throw SceneError(file + ": a folder, not a file");
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    throw SceneError(file +
-                     (std::filesystem::exists(file) ? ": cannot be read" : ": no such file"));
+    if (!std::filesystem::exists(file)) throw MissingFileError(file + ": no such file");
+    throw SceneError(file + ": cannot be read");
   }
   std::ostringstream text;
   text << in.rdbuf();

@@ -14,12 +14,14 @@
 #include "engine/assets/Prefab.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Log.h"
 #include "engine/core/ObjectCloner.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/scene/JsonTree.h"
+#include "engine/scene/MissingFileError.h"
 #include "engine/scene/SceneError.h"
 
 namespace engine {
@@ -356,6 +358,13 @@ class Reader {
     std::shared_ptr<const Asset> asset;
     try {
       asset = AssetDatabase::Load(std::string(String(*path)), t.assetType);
+    } catch (const MissingFileError& e) {
+      // The rest of the scene still works; whatever needs this asset finds it empty and
+      // says so. Reported once, when the scene is built.
+      if (_mode == Mode::Build)
+        Log::Error(fmt::format("{}: {}: {}; left empty", _file, Where(), e.what()));
+      if (dst) t.setAsset(dst, nullptr);
+      return;
     } catch (const SceneError& e) {
       Fail(e.what());
     }

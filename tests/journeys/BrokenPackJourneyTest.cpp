@@ -54,15 +54,8 @@ TEST(BrokenPackJourney, ABrokenRecordAndAMissingTextKeepTheirTalesClosedAndTheMe
   ASSERT_GT(whole.size(), 20u);
   Replace(record, whole.substr(0, whole.size() / 2));
 
-  // A pack made without Koza's English text: neither the file nor the text manager's entry.
+  // A pack that lost Koza's English text: the main scene still comes in, its entry empty.
   fs::remove(pack / "texts/Koza eng.txt");
-  const fs::path scene = pack / "scenes/main.scene.json";
-  const std::string text = ReadAll(scene);
-  const std::regex entry(R"(\{\s*"asset":\s*"texts/Koza eng\.txt"\s*\}\s*,)");
-  ASSERT_EQ(
-      std::distance(std::sregex_iterator(text.begin(), text.end(), entry), std::sregex_iterator()),
-      1);
-  Replace(scene, std::regex_replace(text, entry, ""));
 
   const journeys::JourneyRun r = j.Play("broken_pack.txt");
   ASSERT_EQ(r.status, 0) << r.err;
@@ -83,8 +76,15 @@ TEST(BrokenPackJourney, ABrokenRecordAndAMissingTextKeepTheirTalesClosedAndTheMe
       << r.log;
   EXPECT_EQ(r.LogCount("open tale: Kolobok"), 0);
 
-  // (b) The record arrives; the text does not, so the card stays closed. One attempt only.
-  EXPECT_EQ(LinesWith(r.log, {"Koza"}),
+  // (b) The scene names the lost file once; the record arrives, the text does not, so the
+  // card stays closed. One attempt only.
+  const std::vector<std::string> koza = LinesWith(r.log, {"Koza"});
+  ASSERT_FALSE(koza.empty()) << r.log;
+  EXPECT_TRUE(koza[0].starts_with("[error] " + (pack / "scenes/main.scene.json").string() +
+                                  ": Services/Texts: TextManager.engTexts["))
+      << koza[0];
+  EXPECT_TRUE(koza[0].ends_with("texts/Koza eng.txt: no such file; left empty")) << koza[0];
+  EXPECT_EQ(std::vector<std::string>(koza.begin() + 1, koza.end()),
             (std::vector<std::string>{
                 "[info] load story: Koza",
                 "[error] cannot open story 'Koza': TextManager: no text named 'Koza eng' in "
@@ -92,7 +92,7 @@ TEST(BrokenPackJourney, ABrokenRecordAndAMissingTextKeepTheirTalesClosedAndTheMe
       << r.log;
 
   EXPECT_EQ(r.LogCount("open tale: RedHat"), 1);
-  EXPECT_EQ(r.LogCount("[error]"), 7) << r.log;
+  EXPECT_EQ(r.LogCount("[error]"), 8) << r.log;
 }
 
 }  // namespace

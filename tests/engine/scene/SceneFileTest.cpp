@@ -165,6 +165,21 @@ TEST_F(SceneFileTest, BuildsObjectsFieldsReferencesAndPrefabInstances) {
   EXPECT_FLOAT_EQ(lamp->level, 0.75f);
 }
 
+// A lost file costs only what needs it: the scene comes in with that field empty and one error
+// naming the scene, the place and the file. A file that is there but wrong still refuses it.
+TEST_F(SceneFileTest, AMissingAssetLeavesItsFieldEmptyAndTheSceneLoads) {
+  pack.Write("scenes/bad.scene.json", R"({"objects": [{"name": "A", "components": [
+      {"type": "FixtureProbe", "fields": {"text": {"asset": "texts/missing.txt"}}}]}]})");
+  LogCapture log;
+  ASSERT_TRUE(Scenes::LoadNow(0));
+  auto* probe = World::Find("A")->GetComponent<FixtureProbe>();
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(probe->text, nullptr);
+  EXPECT_EQ(log.Count("no such file"), 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, pack.Dir() + "/scenes/bad.scene.json: A: FixtureProbe.text: " +
+                                                pack.Dir() + "/texts/missing.txt: no such file; left empty"));
+}
+
 TEST_F(SceneFileTest, RefusesBadFilesWholeNamingFileObjectAndField) {
   pack.Write("prefabs/loop.prefab.json",
              R"({"root": {"name": "Loop", "children": [{"prefab": "prefabs/loop.prefab.json"}]}})");
@@ -195,8 +210,6 @@ TEST_F(SceneFileTest, RefusesBadFilesWholeNamingFileObjectAndField) {
       {probe(R"({"lamp": {"ref": "A/Missing"}})"),
        "A: FixtureProbe.lamp: no object 'A/Missing' in the scene"},
       {probe(R"({"lamp": {"ref": "A"}})"), "A: FixtureProbe.lamp: 'A' has no FixtureLamp"},
-      {probe(R"({"text": {"asset": "texts/missing.txt"}})"),
-       "A: FixtureProbe.text: " + pack.Dir() + "/texts/missing.txt: no such file"},
       {probe(R"({"text": {"asset": "../secret.txt"}})"),
        "A: FixtureProbe.text: ../secret.txt: the path leaves the content pack"},
       {probe(R"({"text": {"asset": "prefabs/card.prefab.json"}})"),
