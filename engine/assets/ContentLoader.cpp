@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <future>
 #include <map>
 #include <mutex>
 #include <set>
@@ -190,8 +189,9 @@ struct Deferred {
 };
 
 // Headless frames take no real time, so the outcome would arrive on whichever frame the worker
-// happened to finish by. There the work starts late in the frame that asked for it and that
-// frame waits for it: the outcome arrives at the next frame's drain, every run.
+// happened to finish by. There the work runs late in the frame that asked for it, on the main
+// thread since that frame would only wait for it: the outcome arrives at the next frame's
+// drain, every run.
 void Run(std::function<void()> work, std::function<void(std::string)> refused) {
   World* world = Application::IsHeadless() ? World::TryCurrent() : nullptr;
   if (!world) {
@@ -203,18 +203,7 @@ void Run(std::function<void()> work, std::function<void(std::string)> refused) {
   *system = world->AddSystem(FramePhase::Late, [world, system, deferred] {
     world->RemoveSystem(*system);
     deferred->started = true;
-    auto ended = std::make_shared<std::promise<void>>();
-    std::future<void> end = ended->get_future();
-    const bool posted = Post(
-        [work = deferred->work, ended] {
-          struct Signal {
-            std::promise<void>& p;
-            ~Signal() { p.set_value(); }
-          } signal{*ended};
-          work();
-        },
-        deferred->refused);
-    if (posted) end.wait();
+    deferred->work();
   });
 }
 

@@ -244,6 +244,9 @@ class ExpectLogStep : public ScriptStep {
   std::string _text;
 };
 
+// A missing object, or one about to be destroyed, counts as not active.
+bool IsActive(const SceneObject* o) { return o && o->ActiveInHierarchy() && !o->IsDestroyQueued(); }
+
 class ExpectActiveStep : public ScriptStep {
  public:
   explicit ExpectActiveStep(const ScriptArgs& a) {
@@ -253,7 +256,7 @@ class ExpectActiveStep : public ScriptStep {
   }
   Progress Tick(ScriptContext& ctx) override {
     SceneObject* o = FindObject(ctx.world, _path);
-    const bool active = o && o->ActiveInHierarchy() && !o->IsDestroyQueued();
+    const bool active = IsActive(o);
     if (active != _expected)
       throw ScriptError(fmt::format("expect-active {}: expected {}, got {}{}", _path,
                                     Bool(_expected), Bool(active),
@@ -428,11 +431,6 @@ class WaitLogStep : public WaitUntilStep {
   std::string _text;
 };
 
-bool IsActive(World& world, const std::string& path) {
-  SceneObject* o = FindObject(world, path);
-  return o && o->ActiveInHierarchy() && !o->IsDestroyQueued();
-}
-
 class WaitActiveStep : public WaitUntilStep {
  public:
   explicit WaitActiveStep(const ScriptArgs& a) {
@@ -443,7 +441,9 @@ class WaitActiveStep : public WaitUntilStep {
   }
 
  protected:
-  bool Holds(ScriptContext& ctx) const override { return IsActive(ctx.world, _path) == _expected; }
+  bool Holds(ScriptContext& ctx) const override {
+    return IsActive(FindObject(ctx.world, _path)) == _expected;
+  }
   std::string Describe() const override {
     return fmt::format("wait-active {} {}", _path, Bool(_expected));
   }

@@ -26,6 +26,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RichText.h"
+#include "tests/app/screens/ReadingServices.h"
 
 using namespace engine;
 
@@ -33,20 +34,8 @@ namespace {
 
 // The reader wired by its field names beside the music manager, the texts, and a menu and
 // sky that stay switched off (the reader only hands the sky its source).
-constexpr const char* kScene = R"json({
-  "objects": [
-    { "name": "Music",
-      "components": [{ "type": "MusicManager", "fields": {
-        "mainMenuMusic": { "ref": "Music/Menu" }, "secondScreenMusic": { "ref": "Music/Card" },
-        "thirdScreenMusic": { "ref": "Music/Reading" }, "thirdScreenVoice": { "ref": "Music/Voice" },
-        "clickSound": { "ref": "Music/Click" } } }],
-      "children": [
-        { "name": "Menu", "components": [{ "type": "AudioSource", "fields": { "playOnAwake": false } }] },
-        { "name": "Card", "components": [{ "type": "AudioSource", "fields": { "playOnAwake": false } }] },
-        { "name": "Reading", "components": [{ "type": "AudioSource", "fields": { "playOnAwake": false } }] },
-        { "name": "Voice", "components": [{ "type": "AudioSource", "fields": { "playOnAwake": false } }] },
-        { "name": "Click", "components": [{ "type": "AudioSource", "fields": { "playOnAwake": false } }] } ] },
-    { "name": "Texts", "components": [{ "type": "TextManager" }] },
+const std::string kScene = std::string(R"json({
+  "objects": [)json") + kReadingServices + R"json(,
     { "name": "Menu", "active": false, "components": [{ "type": "PlanetUIManager", "fields": {
         "skyController": { "ref": "Sky" }, "thirdScreenFlat": { "ref": "Reader" } } }] },
     { "name": "Sky", "active": false, "components": [{ "type": "SkyController" }] },

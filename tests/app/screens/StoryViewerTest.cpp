@@ -27,6 +27,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/RichText.h"
+#include "tests/app/screens/ReadingServices.h"
 #include "engine/ui/Scrollbar.h"
 
 using namespace engine;
@@ -35,21 +36,8 @@ namespace {
 
 // The reading screen as the main scene wires it: the widgets, the toggle buttons and the
 // press area bound to the viewer by name, next to the music manager and the texts.
-constexpr const char* kScene = R"json({
-  "objects": [
-    { "name": "Music",
-      "components": [{ "type": "MusicManager", "fields": {
-        "mainMenuMusic": { "ref": "Music/Menu" }, "secondScreenMusic": { "ref": "Music/Card" },
-        "thirdScreenMusic": { "ref": "Music/Reading" }, "thirdScreenVoice": { "ref": "Music/Voice" },
-        "clickSound": { "ref": "Music/Click" } } }],
-      "children": [
-        { "name": "Menu", "components": [{ "type": "AudioSource", "fields": { "playOnAwake": false } }] },
-        { "name": "Card", "components": [{ "type": "AudioSource", "fields": { "playOnAwake": false } }] },
-        { "name": "Reading", "components": [{ "type": "AudioSource", "fields": { "playOnAwake": false } }] },
-        { "name": "Voice", "components": [{ "type": "AudioSource", "fields": { "playOnAwake": false } }] },
-        { "name": "Click", "components": [{ "type": "AudioSource", "fields": { "playOnAwake": false } }] }
-      ] },
-    { "name": "Texts", "components": [{ "type": "TextManager" }] },
+const std::string kScene = std::string(R"json({
+  "objects": [)json") + kReadingServices + R"json(,
     { "name": "Reader",
       "components": [{ "type": "StoryViewer", "fields": {
         "components": {
