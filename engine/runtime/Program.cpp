@@ -204,6 +204,7 @@ int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
   }
 
   SceneDrawer drawer;
+  drawer.SetOnDemand(headless);
   World world;
   if (window) {
     const Uint64 origin = SDL_GetPerformanceCounter();
@@ -232,6 +233,7 @@ int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
   std::signal(SIGTERM, OnSignal);
 
   ScriptContext ctx{world, renderer.get(), &log, screenshotDir};
+  ctx.drawer = &drawer;
   const bool limited = o.frames || o.seconds;
   const std::optional<std::int64_t> headlessLimit = o.HeadlessFrameLimit();
   auto limitReached = [&](std::int64_t frames) {

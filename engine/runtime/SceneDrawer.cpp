@@ -22,6 +22,13 @@ void SceneDrawer::Draw(World& world, Renderer& renderer) {
   options.outside = {view.Scale(), 0, 0, view.Scale(), origin.x, h - origin.y};
   options.standIns = true;
   _builder->Build(world, options, _list);
+  _pending = true;
+  if (!_onDemand) Flush(renderer);
+}
+
+void SceneDrawer::Flush(Renderer& renderer) {
+  if (!_pending) return;
+  _pending = false;
   renderer.BeginFrame(_list.background);
   renderer.Draw(_list);
   renderer.EndFrame();

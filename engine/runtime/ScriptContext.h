@@ -5,6 +5,7 @@ namespace engine {
 
 class LogCapture;
 class Renderer;
+class SceneDrawer;
 class World;
 
 // What script steps act on: the running world, the frames drawn and the log so far.
@@ -13,7 +14,8 @@ struct ScriptContext {
   Renderer* renderer = nullptr;
   const LogCapture* log = nullptr;
   std::string screenshotDir = ".";
-  bool quit = false;  // set by a step to end the run at once, successfully
+  bool quit = false;              // set by a step to end the run at once, successfully
+  SceneDrawer* drawer = nullptr;  // flushed before a frame is read
 };
 
 }  // namespace engine

@@ -23,6 +23,7 @@
 #include "engine/runtime/PngWriter.h"
 #include "engine/runtime/Pointer.h"
 #include "engine/runtime/Renderer.h"
+#include "engine/runtime/SceneDrawer.h"
 #include "engine/runtime/ScriptContext.h"
 #include "engine/runtime/ScriptError.h"
 #include "engine/ui/Layout.h"
@@ -204,6 +205,7 @@ class ScreenshotStep : public ScriptStep {
     _name = a.Rest(0) + ".png";
   }
   Progress Tick(ScriptContext& ctx) override {
+    if (ctx.drawer && ctx.renderer) ctx.drawer->Flush(*ctx.renderer);
     const Pixels pixels = ctx.renderer ? ctx.renderer->ReadPixels() : Pixels{};
     if (pixels.rgba.empty()) {
       // At the very start nothing is drawn yet: the first frame will be.

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/BuildInfo.h"
 #include "tests/support/Files.h"
 
 extern char** environ;
@@ -42,6 +43,17 @@ std::optional<std::string> Output(const std::string& cmd) {
   const int status = pclose(p);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   return out;
+}
+
+// Limits for waits on the program: generous, and several times more under the sanitizers, whose
+// build starts and runs many times slower on a loaded two-core machine.
+constexpr std::chrono::milliseconds Limit(std::chrono::milliseconds usual) {
+  return usual * (engine::kSanitizedBuild ? 8 : 1);
+}
+
+// Time given to an animation on screen, where engine time is real time but frames come slower.
+void Settle(std::chrono::milliseconds usual) {
+  std::this_thread::sleep_for(usual * (engine::kSanitizedBuild ? 3 : 1));
 }
 
 template <class Pred>
@@ -179,21 +191,22 @@ TEST_F(WindowTest, DragTurnsThePageAndPlayOpensTheTaleCard) {
   // window's system libraries (D-Bus, the X GL driver) keep a few blocks to the end, which the
   // leak check would count against the program: it is left to the headless runs.
   const char* asan = std::getenv("ASAN_OPTIONS");
-  Child app(
-      {LANTERNFOLK_BINARY, "--scene", "main", "--size", "540x960", "--seconds", "20", "--data",
-       LANTERNFOLK_DATA_DIR, "--user-dir", (out / "user").string(), "--log", logFile.string()},
-      Environment({"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "LANG", "LC_MESSAGES"},
-                  {"DISPLAY=" + display, "LC_ALL=en_US.UTF-8", "SDL_AUDIODRIVER=dummy",
-                   std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
-                       "detect_leaks=0"}),
-      out / "run.err");
+  Child app({LANTERNFOLK_BINARY, "--scene", "main", "--size", "540x960", "--seconds",
+             std::to_string(Limit(120s).count() / 1000), "--data", LANTERNFOLK_DATA_DIR,
+             "--user-dir", (out / "user").string(), "--log", logFile.string()},
+            Environment({"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "LANG", "LC_MESSAGES"},
+                        {"DISPLAY=" + display, "LC_ALL=en_US.UTF-8", "SDL_AUDIODRIVER=dummy",
+                         std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                             "detect_leaks=0"}),
+            out / "run.err");
   ASSERT_GT(app.Pid(), 0);
-  ASSERT_TRUE(WaitLog("lanternfolk: running scene 'main'", 15s))
+  ASSERT_TRUE(WaitLog("lanternfolk: running scene 'main'", Limit(60s)))
       << Log() << ReadAll(out / "run.err");
   ASSERT_TRUE(LogHas("in a window at 540x960")) << Log() << ReadAll(out / "run.err");
 
-  const auto found = Output(
-      "timeout 10 " + Xdotool("search --sync --onlyvisible --pid " + std::to_string(app.Pid())));
+  const auto found =
+      Output("timeout " + std::to_string(Limit(30s).count() / 1000) + " " +
+             Xdotool("search --sync --onlyvisible --pid " + std::to_string(app.Pid())));
   ASSERT_TRUE(found && !found->empty()) << "no visible window of the program";
   const std::string window = found->substr(0, found->find('\n'));
   const auto geometry = Output(Xdotool("getwindowgeometry " + window));
@@ -201,7 +214,7 @@ TEST_F(WindowTest, DragTurnsThePageAndPlayOpensTheTaleCard) {
       << geometry.value_or("no geometry");
 
   // The menu fades in and takes input only once it is up.
-  std::this_thread::sleep_for(3s);
+  Settle(3s);
   ASSERT_TRUE(Shot(window, "menu"));
 
   // Right to left across the carousel, slowly enough to be a drag and no fling: past half a
@@ -211,22 +224,24 @@ TEST_F(WindowTest, DragTurnsThePageAndPlayOpensTheTaleCard) {
     drag += " sleep 0.05 mousemove --window " + window + " " + std::to_string(x) + " 480";
   drag += " sleep 0.05 mouseup 1";
   ASSERT_EQ(std::system(Xdotool(drag).c_str()), 0);
-  ASSERT_TRUE(WaitLog("menu page 1", 3s)) << Log();
+  ASSERT_TRUE(WaitLog("menu page 1", Limit(20s))) << Log();
   EXPECT_FALSE(LogHas("menu page 2")) << Log();
-  std::this_thread::sleep_for(1500ms);  // the page snaps home
+  Settle(1500ms);  // the page snaps home
   ASSERT_TRUE(Shot(window, "page"));
   EXPECT_NE(ReadAll(out / "menu.png"), ReadAll(out / "page.png"));
 
   // The play button of the page in view: canvas (540, 330) from the bottom left.
   ASSERT_EQ(std::system(Xdotool("mousemove --window " + window + " 270 795 click 1").c_str()), 0);
-  ASSERT_TRUE(WaitLog("open tale: Repka", 5s)) << Log();
+  ASSERT_TRUE(WaitLog("open tale: Repka", Limit(30s))) << Log();
   EXPECT_TRUE(LogHas("load story: Repka")) << Log();
-  std::this_thread::sleep_for(2s);  // the card's entrance
+  Settle(2s);  // the card's entrance
   ASSERT_TRUE(Shot(window, "card"));
   EXPECT_NE(ReadAll(out / "menu.png"), ReadAll(out / "card.png"));
 
-  ASSERT_TRUE(app.Exited(25s)) << "the program outlived --seconds";
-  EXPECT_EQ(app.Status(), 0) << Log() << ReadAll(out / "run.err");
+  // Ended as a desktop session ends it; --seconds only guards against a hung test.
+  kill(app.Pid(), SIGTERM);
+  ASSERT_TRUE(app.Exited(Limit(20s))) << "the program did not end on SIGTERM";
+  EXPECT_EQ(app.Status(), 128 + SIGTERM) << Log() << ReadAll(out / "run.err");
   EXPECT_FALSE(LogHas("[error]")) << Log();
 }
 

@@ -150,6 +150,18 @@ TEST_F(ProgramTest, ScreenshotIsAPngOfTheRequestedSize) {
   }
 }
 
+// Headless frames are rasterised only when read: a screenshot must still show the frame just
+// stepped, not an older one, and two reads of one frame agree.
+TEST_F(ProgramTest, HeadlessScreenshotShowsTheLatestFrame) {
+  const Result r = RunScript("wait 0.2\nscreenshot a\nwait 1\nscreenshot b\nscreenshot c\n",
+                             {"--size", "270x480", "--screenshot-dir", (dir / "shots").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string a = ReadAll(dir / "shots" / "a.png"), b = ReadAll(dir / "shots" / "b.png");
+  ASSERT_FALSE(a.empty());
+  EXPECT_NE(a, b) << "the moon moved in that second";
+  EXPECT_EQ(b, ReadAll(dir / "shots" / "c.png"));
+}
+
 TEST_F(ProgramTest, BadStartExitsNonZeroWithOneLine) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--frames", "x"}, "lanternfolk: --frames needs a whole number, got 'x'"},
