@@ -6,6 +6,7 @@
 #include <climits>
 #include <initializer_list>
 #include <iterator>
+#include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -21,7 +22,7 @@
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/scene/JsonTree.h"
-#include "engine/scene/MissingFileError.h"
+#include "engine/scene/AssetFileError.h"
 #include "engine/scene/SceneError.h"
 
 namespace engine {
@@ -43,6 +44,11 @@ enum class Mode { Build, Preload };
 enum class Space { Scene, Prefab, Record };
 
 const Json* Find(const Json& j, std::string_view key) { return j.Find(key); }
+
+bool IsSceneData(std::string_view path, std::type_index wanted) {
+  return wanted == typeid(Prefab) || path.ends_with(".prefab.json") ||
+         path.ends_with(".scene.json");
+}
 
 std::string JoinNames(std::initializer_list<std::string_view> names) {
   std::string out;
@@ -358,7 +364,9 @@ class Reader {
     std::shared_ptr<const Asset> asset;
     try {
       asset = AssetDatabase::Load(std::string(String(*path)), t.assetType);
-    } catch (const MissingFileError& e) {
+    } catch (const AssetFileError& e) {
+      // Scene and prefab files are the scene's own structure: a broken one refuses it.
+      if (IsSceneData(String(*path), t.assetType)) Fail(e.what());
       // The rest of the scene still works; whatever needs this asset finds it empty and
       // says so. Reported once, when the scene is built.
       if (_mode == Mode::Build)
