@@ -45,6 +45,22 @@ enum class Space { Scene, Prefab, Record };
 
 const Json* Find(const Json& j, std::string_view key) { return j.Find(key); }
 
+// A decoder's reason may run over several lines; the log takes one line per message.
+std::string OneLine(std::string_view text) {
+  std::string out;
+  bool blank = false;
+  for (char c : text) {
+    if (c == '\n' || c == '\r') {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.empty() && out.back() != ' ') out += ' ';
+    blank = false;
+    out += c;
+  }
+  return out;
+}
+
 bool IsSceneData(std::string_view path, std::type_index wanted) {
   return wanted == typeid(Prefab) || path.ends_with(".prefab.json") ||
          path.ends_with(".scene.json");
@@ -370,7 +386,7 @@ class Reader {
       // The rest of the scene still works; whatever needs this asset finds it empty and
       // says so. Reported once, when the scene is built.
       if (_mode == Mode::Build)
-        Log::Error(fmt::format("{}: {}: {}; left empty", _file, Where(), e.what()));
+        Log::Error(fmt::format("{}: {}: {}; left empty", _file, Where(), OneLine(e.what())));
       if (dst) t.setAsset(dst, nullptr);
       return;
     } catch (const SceneError& e) {
