@@ -23,6 +23,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/scene/JsonTree.h"
 #include "engine/scene/AssetFileError.h"
+#include "engine/scene/MissingFileError.h"
 #include "engine/scene/SceneError.h"
 
 namespace engine {
@@ -383,6 +384,9 @@ class Reader {
     } catch (const AssetFileError& e) {
       // Scene and prefab files are the scene's own structure: a broken one refuses it.
       if (IsSceneData(String(*path), t.assetType)) Fail(e.what());
+      // A record is content of its own: the loader that asked for it reports and retries it
+      // whole, so only a file that is gone leaves its field empty there.
+      if (_space == Space::Record && !dynamic_cast<const MissingFileError*>(&e)) Fail(e.what());
       // The rest of the scene still works; whatever needs this asset finds it empty and
       // says so. Reported once, when the scene is built.
       if (_mode == Mode::Build)
