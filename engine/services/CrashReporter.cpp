@@ -361,7 +361,8 @@ void RecoverPending(const fs::path& dir) {
   }
 }
 
-constexpr const char* kNoticedFile = ".noticed";
+// Beside the report folder, which holds reports only.
+constexpr const char* kNoticedFile = "crashes.noticed";
 
 // Reports of runs that ended by a fatal signal, by file name.
 bool IsFatalReport(std::string_view name) {
@@ -374,11 +375,11 @@ bool IsFatalReport(std::string_view name) {
 }
 
 // Says once, at the next start, that an earlier run crashed; the names said are kept in
-// .noticed so the same report is not announced at every start.
+// crashes.noticed so the same report is not announced at every start.
 void NoticeEarlierCrashes(const fs::path& dir) {
   std::set<std::string> noticed;
   {
-    std::ifstream in(dir / kNoticedFile);
+    std::ifstream in(dir.parent_path() / kNoticedFile);
     for (std::string line; std::getline(in, line);)
       if (!line.empty()) noticed.insert(line);
   }
@@ -390,7 +391,7 @@ void NoticeEarlierCrashes(const fs::path& dir) {
   }
   if (fresh.empty()) return;
   std::sort(fresh.begin(), fresh.end());
-  std::ofstream out(dir / kNoticedFile, std::ios::app);
+  std::ofstream out(dir.parent_path() / kNoticedFile, std::ios::app);
   for (const std::string& name : fresh) {
     Log::Warning(fmt::format("crash reports: a previous run crashed; its report is {}",
                              (dir / name).string()));
