@@ -16,6 +16,7 @@
 #include "engine/assets/JsonAssetLoader.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/scene/AssetFileError.h"
 #include "engine/scene/MissingFileError.h"
 #include "engine/scene/SceneError.h"
 
@@ -136,22 +137,37 @@ Result LoadFresh(State& s, std::unique_lock<std::mutex>& lock, const std::string
     }
     lock.unlock();
   };
+  AssetDatabase::Loader loader;
   try {
-    AssetDatabase::Loader loader;
     for (auto it = loaders.rbegin(); it != loaders.rend() && !loader; ++it)
       if (it->matches(request)) loader = it->load;
-    if (!loader) throw SceneError(request.file + ": no loader for this kind of file");
+  } catch (...) {
+    finish(std::current_exception(), nullptr);
+    throw;
+  }
+  if (!loader) {
+    // Naming a kind of file nothing reads is a wrong reference, not a bad file.
+    SceneError error(request.file + ": no loader for this kind of file");
+    finish(std::make_exception_ptr(error), nullptr);
+    throw error;
+  }
+  // Whatever goes wrong from here lies in the file itself.
+  try {
     std::shared_ptr<Asset> asset = loader(request);
-    if (!asset) throw SceneError(request.file + ": the loader returned nothing");
+    if (!asset) throw AssetFileError(request.file + ": the loader returned nothing");
     asset->name = AssetDatabase::Stem(key);
     asset->path = key;
     finish(nullptr, asset);
     return asset;
-  } catch (const SceneError&) {
+  } catch (const AssetFileError&) {
     finish(std::current_exception(), nullptr);
     throw;
+  } catch (const SceneError& e) {
+    AssetFileError wrapped(e.what());
+    finish(std::make_exception_ptr(wrapped), nullptr);
+    throw wrapped;
   } catch (const std::exception& e) {
-    SceneError wrapped(request.file + ": " + e.what());
+    AssetFileError wrapped(request.file + ": " + e.what());
     finish(std::make_exception_ptr(wrapped), nullptr);
     throw wrapped;
   }

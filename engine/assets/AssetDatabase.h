@@ -31,8 +31,9 @@ class AssetDatabase {
   static void SetRoot(std::string dir);
   static std::string Root();
 
-  // Throws SceneError "<file>: <reason>" for a path that leaves the pack, a missing or
-  // refused file, or an asset that is not a `wanted`. Sets the asset's name (file stem) and
+  // Throws SceneError "<file>: <reason>" for a path that leaves the pack, a file no loader
+  // reads, or an asset that is not a `wanted`; AssetFileError (MissingFileError when absent)
+  // for a file that is missing or that its loader refuses. Sets the asset's name (file stem) and
   // path. On a pool worker nothing touches scene objects: prefabs are built on first use.
   static std::shared_ptr<const Asset> Load(const std::string& packPath,
                                            std::type_index wanted = typeid(Asset));

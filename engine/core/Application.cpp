@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -18,6 +19,7 @@ struct State {
   std::string userDir;
   std::string dataDir;
   std::function<bool(const std::string&)> opener;
+  std::optional<Application::QuitRequest> quit;
 };
 
 State& TheState() {
@@ -145,6 +147,18 @@ void Application::SetOpener(std::function<bool(const std::string&)> opener) {
   s.opener = std::move(opener);
 }
 
+void Application::Quit(int status, const std::string& reason) {
+  auto& s = TheState();
+  std::lock_guard lock(s.mutex);
+  if (!s.quit) s.quit = QuitRequest{status, reason};
+}
+
+std::optional<Application::QuitRequest> Application::TakeQuitRequest() {
+  auto& s = TheState();
+  std::lock_guard lock(s.mutex);
+  return std::exchange(s.quit, std::nullopt);
+}
+
 void Application::Reset() {
   auto& s = TheState();
   s.targetFrameRate = -1;
@@ -153,6 +167,7 @@ void Application::Reset() {
   s.userDir.clear();
   s.dataDir.clear();
   s.opener = nullptr;
+  s.quit.reset();
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -37,6 +38,16 @@ class Application {
   static bool IsAllowedURL(const std::string& url);
   // The runtime installs the platform's opener, which returns whether it handed the address on.
   static void SetOpener(std::function<bool(const std::string&)> opener);
+
+  // Asks the program to end once the current frame is over, with `status` (non-zero for a
+  // failure) and a one-line reason it prints; the first request stands.
+  struct QuitRequest {
+    int status = 0;
+    std::string reason;
+  };
+  static void Quit(int status, const std::string& reason);
+  // The pending request, if any, and forgets it.
+  static std::optional<QuitRequest> TakeQuitRequest();
 
   // Back to the start-up state: default frame rate, not headless, no dirs, no opener.
   static void Reset();

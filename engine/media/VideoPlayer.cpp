@@ -86,7 +86,8 @@ bool VideoPlayer::OpenStream() {
     return false;
   }
   if (file.empty()) {
-    Log::Error(fmt::format("{}: VideoPlayer: no clip or url to play", Owner().Path()));
+    // A clip the scene could not load was reported then; here it only counts as ended.
+    Log::Warning(fmt::format("{}: VideoPlayer: no clip or url to play", Owner().Path()));
     return false;
   }
   _stream = VideoStream::Open(file, &why);

@@ -30,6 +30,8 @@
 #include "engine/scene/SceneError.h"
 #include "engine/scene/Scenes.h"
 #include "engine/services/AddressOpener.h"
+#include "engine/services/CrashReporter.h"
+#include "engine/services/Messaging.h"
 
 namespace engine {
 namespace {
@@ -74,6 +76,9 @@ std::string SceneNames(const Project& p) {
 // Cleared on every way out, so nothing installed for this run outlives it.
 struct RunScope {
   ~RunScope() {
+    CrashReporter::Uninstall();
+    Messaging::Reset();
+    Application::TakeQuitRequest();
     Screen::SetSleepTimeoutHandler(nullptr);
     Application::SetOpener(nullptr);
     Time::SetRealClock(nullptr);
@@ -149,6 +154,9 @@ int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
   if (o.seed) Random::Seed(*o.seed);
   if (o.dpi) Screen::SetDpi(*o.dpi);
   Settings::Open((fs::path(userDir) / "settings.db").string());
+  // From here on a fatal signal leaves a report in USER_DIR/crashes.
+  CrashReporter::Install();
+  Application::TakeQuitRequest();  // one left by an earlier run in this process is not ours
 
   Project project;
   try {
@@ -227,6 +235,8 @@ int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
                         headless ? "headless" : "in a window", renderer->Width(),
                         renderer->Height(), renderer->Backend()));
   world.AddSystem(FramePhase::Draw, [&] { drawer.Draw(world, *renderer); });
+  // Messages dropped into the inbox reach whoever listens once messaging has connected.
+  Messaging::AddPollSystem(world);
 
   gSignal = 0;
   std::signal(SIGINT, OnSignal);
@@ -244,6 +254,7 @@ int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
 
   std::int64_t frames = 0;
   bool closed = false;
+  std::optional<Application::QuitRequest> quit;  // the game asked to end
   Uint64 last = window ? SDL_GetPerformanceCounter() : 0;
   for (;;) {
     Input::BeginFrame();
@@ -273,6 +284,7 @@ int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
     }
     world.Step(delta);
     ++frames;
+    if ((quit = Application::TakeQuitRequest())) break;
 
     if (window) {
       const double frameTime = 1.0 / Application::EffectiveFrameRate();
@@ -285,6 +297,10 @@ int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
   std::signal(SIGTERM, SIG_DFL);
 
   if (gSignal) return 128 + gSignal;
+  if (quit) {
+    Complain(quit->reason);
+    return quit->status;
+  }
   if (script && !script->Finished() && !ctx.quit && !closed) {
     Complain(fmt::format("{}: the run ended after {} frames before this step was done",
                          script->Where(), frames));

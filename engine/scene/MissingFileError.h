@@ -1,13 +1,12 @@
 #pragma once
-#include "engine/scene/SceneError.h"
+#include "engine/scene/AssetFileError.h"
 
 namespace engine {
 
-// A file that is not there at all, as opposed to one that is there and refused. A scene that
-// refers to a missing asset still loads, with that field left empty.
-class MissingFileError : public SceneError {
+// A file that is not there at all, as opposed to one that is there and refused.
+class MissingFileError : public AssetFileError {
  public:
-  using SceneError::SceneError;
+  using AssetFileError::AssetFileError;
 };
 
 }  // namespace engine

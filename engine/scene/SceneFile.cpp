@@ -6,6 +6,7 @@
 #include <climits>
 #include <initializer_list>
 #include <iterator>
+#include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/scene/JsonTree.h"
+#include "engine/scene/AssetFileError.h"
 #include "engine/scene/MissingFileError.h"
 #include "engine/scene/SceneError.h"
 
@@ -43,6 +45,27 @@ enum class Mode { Build, Preload };
 enum class Space { Scene, Prefab, Record };
 
 const Json* Find(const Json& j, std::string_view key) { return j.Find(key); }
+
+// A decoder's reason may run over several lines; the log takes one line per message.
+std::string OneLine(std::string_view text) {
+  std::string out;
+  bool blank = false;
+  for (char c : text) {
+    if (c == '\n' || c == '\r') {
+      blank = true;
+      continue;
+    }
+    if (blank && !out.empty() && out.back() != ' ') out += ' ';
+    blank = false;
+    out += c;
+  }
+  return out;
+}
+
+bool IsSceneData(std::string_view path, std::type_index wanted) {
+  return wanted == typeid(Prefab) || path.ends_with(".prefab.json") ||
+         path.ends_with(".scene.json");
+}
 
 std::string JoinNames(std::initializer_list<std::string_view> names) {
   std::string out;
@@ -358,11 +381,16 @@ class Reader {
     std::shared_ptr<const Asset> asset;
     try {
       asset = AssetDatabase::Load(std::string(String(*path)), t.assetType);
-    } catch (const MissingFileError& e) {
+    } catch (const AssetFileError& e) {
+      // Scene and prefab files are the scene's own structure: a broken one refuses it.
+      if (IsSceneData(String(*path), t.assetType)) Fail(e.what());
+      // A record is content of its own: the loader that asked for it reports and retries it
+      // whole, so only a file that is gone leaves its field empty there.
+      if (_space == Space::Record && !dynamic_cast<const MissingFileError*>(&e)) Fail(e.what());
       // The rest of the scene still works; whatever needs this asset finds it empty and
       // says so. Reported once, when the scene is built.
       if (_mode == Mode::Build)
-        Log::Error(fmt::format("{}: {}: {}; left empty", _file, Where(), e.what()));
+        Log::Error(fmt::format("{}: {}: {}; left empty", _file, Where(), OneLine(e.what())));
       if (dst) t.setAsset(dst, nullptr);
       return;
     } catch (const SceneError& e) {

@@ -11,8 +11,9 @@ class Scene;
 class SceneFile;
 
 // The scene manager. A load replaces the active scene; objects marked to survive loads stay.
-// Loading is all-or-nothing: a bad file leaves the running scene as it was and logs the
-// error (file, object path, field).
+// Loading is all-or-nothing: a bad scene or prefab file leaves the running scene as it was and
+// logs the error (file, object path, field). An asset file the scene names that is missing or
+// cannot be decoded only leaves its field empty, with one error naming the same places.
 class Scenes {
  public:
   static void UseProject(Project project, std::string dataDir);

@@ -17,8 +17,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <set>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Guard.h"
@@ -357,6 +361,44 @@ void RecoverPending(const fs::path& dir) {
   }
 }
 
+// Beside the report folder, which holds reports only.
+constexpr const char* kNoticedFile = "crashes.noticed";
+
+// Reports of runs that ended by a fatal signal, by file name.
+bool IsFatalReport(std::string_view name) {
+  if (!name.starts_with("crash-") || !name.ends_with(".txt")) return false;
+  if (name.ends_with("-recovered.txt")) return true;
+  for (const SignalText& s : kSignals) {
+    if (name.ends_with(fmt::format("-{}.txt", s.name))) return true;
+  }
+  return false;
+}
+
+// Says once, at the next start, that an earlier run crashed; the names said are kept in
+// crashes.noticed so the same report is not announced at every start.
+void NoticeEarlierCrashes(const fs::path& dir) {
+  std::set<std::string> noticed;
+  {
+    std::ifstream in(dir.parent_path() / kNoticedFile);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) noticed.insert(line);
+  }
+  std::vector<std::string> fresh;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (IsFatalReport(name) && !noticed.contains(name)) fresh.push_back(name);
+  }
+  if (fresh.empty()) return;
+  std::sort(fresh.begin(), fresh.end());
+  std::ofstream out(dir.parent_path() / kNoticedFile, std::ios::app);
+  for (const std::string& name : fresh) {
+    Log::Warning(fmt::format("crash reports: a previous run crashed; its report is {}",
+                             (dir / name).string()));
+    out << name << '\n';
+  }
+}
+
 void UninstallLocked(State& state) {
   if (!state.installed) return;
   SetCaughtExceptionHandler({});
@@ -387,6 +429,7 @@ bool CrashReporter::Install() {
     return false;
   }
   RecoverPending(dir);
+  NoticeEarlierCrashes(dir);
 
   FixedText<sizeof gSlot.pendingName> pending;
   pending.Append("crash-");

@@ -17,7 +17,9 @@ class CrashReporter {
   static constexpr int kMaxCaughtReportsPerRun = 20;
 
   // Takes the directory from the user directory at the time of the call; installing again
-  // moves there. Returns false, with a warning, when there is no usable directory.
+  // moves there. Returns false, with a warning, when there is no usable directory. Each report
+  // of a fatal signal that an earlier run left and no start has announced yet gets a warning
+  // naming it ("crash reports: a previous run crashed; its report is PATH").
   static bool Install();
   // Puts back the previous signal handlers and removes the caught-exception hook.
   static void Uninstall();

@@ -154,6 +154,13 @@ const Case kCases[] = {
       "catalog.json: tale Kolobok: no Story record under the tale id"},
      {}},
     {"bad-clip", true, {}, {"records/Kolobok.story.json: Story.storyVoice: "}, {}},
+    // The scene loads around a text that is there but no text; for a pack it is still an error.
+    {"bad-text",
+     true,
+     {},
+     {"scenes/main.scene.json: Stage: TextManager.texts[0]: ",
+      "texts/Kolobok.txt: line 1: not UTF-8 text; left empty"},
+     {}},
     {"no-card",
      false,
      {"records/cards/Kolobok.card.json"},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -97,6 +98,50 @@ TEST_F(StartUpTest, MainSceneWaitsForTheVideoAndTheMinimumTime) {
       EXPECT_LE(at + kFrame, k.latest);
       EXPECT_EQ(World::Find("Intro"), nullptr);
     }
+  }
+}
+
+// A main scene that will never come in must not leave the intro up for ever: the start scene
+// asks the program to end with a failure naming the file. A file that cannot be parsed is
+// known at once; one that fails only as it is built, once the intro has had its time.
+TEST_F(StartUpTest, AMainSceneThatCannotLoadEndsTheRunInsteadOfWaiting) {
+  struct Case {
+    const char* name;
+    const char* text;
+    float earliest, latest;  // game time of the request
+  };
+  const std::vector<Case> cases = {
+      {"cut short", R"({"objects": [{"name": "Me)", 0, 1},
+      {"dangling reference",
+       R"({"objects": [{"name": "Menu", "components": [{"type": "VideoScreen",
+           "fields": {"videoPlayer": {"ref": "Nowhere"}}}]}]})",
+       4.1f, 4.3f},
+  };
+  const std::string file = pack.Dir() + "/scenes/main.scene.json";
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Application::TakeQuitRequest();
+    pack.Write("scenes/main.scene.json", k.text);
+    world.SetActiveScene(std::make_unique<Scene>("start"));
+    SceneObject& intro = world.ActiveScene().CreateRoot("Intro");
+    intro.AddComponent<VideoScreen>();
+
+    std::optional<Application::QuitRequest> quit;
+    float t = 0;
+    while (!quit && t < 10) {
+      world.Step(kFrame);
+      t += kFrame;
+      quit = Application::TakeQuitRequest();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(quit);
+    EXPECT_GE(t + kFrame, k.earliest);
+    EXPECT_LE(t, k.latest);
+    EXPECT_EQ(quit->status, 1);
+    EXPECT_TRUE(quit->reason.starts_with("the main scene could not be loaded: " + file + ": "))
+        << quit->reason;
+    EXPECT_TRUE(log.Contains(LogLevel::Error, file)) << quit->reason;
+    EXPECT_NE(World::Find("Intro"), nullptr);  // nothing replaced the start scene
   }
 }
 

@@ -6,10 +6,13 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Prefab.h"
+#include "engine/assets/Picture.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "engine/media/AudioClip.h"
+#include "engine/media/VideoClip.h"
 #include "engine/scene/SceneError.h"
 #include "engine/scene/Scenes.h"
 #include "tests/engine/scene/TempPack.h"
@@ -80,6 +83,23 @@ class FixtureProbe : public Component {
   }
 };
 ENGINE_REGISTER_TYPE(FixtureProbe);
+
+// One field of each kind of asset a scene names.
+class FixtureMedia : public Component {
+ public:
+  std::shared_ptr<const TextAsset> text;
+  std::shared_ptr<const Picture> picture;
+  std::shared_ptr<const AudioClip> sound;
+  std::shared_ptr<const VideoClip> video;
+  std::shared_ptr<const Asset> record;
+  std::shared_ptr<const Prefab> prefab;
+  static void Describe(TypeBuilder<FixtureMedia>& t) {
+    t.Field("text", &FixtureMedia::text).Field("picture", &FixtureMedia::picture);
+    t.Field("sound", &FixtureMedia::sound).Field("video", &FixtureMedia::video);
+    t.Field("record", &FixtureMedia::record).Field("prefab", &FixtureMedia::prefab);
+  }
+};
+ENGINE_REGISTER_TYPE(FixtureMedia);
 
 class SceneFileTest : public ::testing::Test {
  protected:
@@ -178,6 +198,77 @@ TEST_F(SceneFileTest, AMissingAssetLeavesItsFieldEmptyAndTheSceneLoads) {
   EXPECT_EQ(log.Count("no such file"), 1);
   EXPECT_TRUE(log.Contains(LogLevel::Error, pack.Dir() + "/scenes/bad.scene.json: A: FixtureProbe.text: " +
                                                 pack.Dir() + "/texts/missing.txt: no such file; left empty"));
+}
+
+// One rule for every kind of asset: a file that is missing or cannot be decoded leaves only its
+// own field empty, with one error naming the scene, the object, the field and the file. The
+// rest of the scene, here a good text beside it, comes in whole.
+TEST_F(SceneFileTest, AnAssetFileThatCannotBeUsedLeavesItsFieldEmptyWhateverItsKind) {
+  struct Case {
+    std::string field, file, bytes, reason;  // no bytes: the file is missing
+  };
+  const std::vector<Case> cases = {
+      {"text", "texts/bad.txt", "caf\xC3 au lait", "line 1: not UTF-8 text"},
+      {"text", "texts/gone.txt", "", "no such file"},
+      {"picture", "pictures/bad.png", "not a png", ""},
+      {"picture", "pictures/bad.svg", "<svg", ""},
+      {"picture", "pictures/gone.png", "", ""},
+      {"sound", "music/bad.ogg", "not a sound", ""},
+      {"sound", "music/gone.ogg", "", ""},
+      {"video", "video/bad.webm", "not a video", "cannot open video"},
+      {"video", "video/gone.webm", "", "no such file"},
+      {"record", "records/bad.record.json", R"({"type": "FixtureTale", "fields": {)", ""},
+      {"record", "records/gone.record.json", "", "no such file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (!c.bytes.empty()) pack.Write(c.file, c.bytes);
+    pack.Write("scenes/bad.scene.json",
+               R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [
+                   {"type": "FixtureProbe", "fields": {"text": {"asset": "texts/hello.txt"}}},
+                   {"type": "FixtureMedia", "fields": {")" +
+                   c.field + R"(": {"asset": ")" + c.file + R"("}}}]}]}]})");
+    LogCapture log;
+    ASSERT_TRUE(Scenes::LoadNow(0));
+    SceneObject* b = World::Find("A/B");
+    ASSERT_NE(b, nullptr);
+    auto* media = b->GetComponent<FixtureMedia>();
+    EXPECT_TRUE(!media->text && !media->picture && !media->sound && !media->video &&
+                !media->record);
+    ASSERT_NE(b->GetComponent<FixtureProbe>()->text, nullptr);
+    std::vector<std::string> errors;
+    for (const LogLine& line : log.Lines())
+      if (line.level == LogLevel::Error) errors.push_back(line.text);
+    ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
+    const std::string head = pack.Dir() + "/scenes/bad.scene.json: A/B: FixtureMedia." + c.field +
+                             ": " + pack.Dir() + "/" + c.file + ": ";
+    EXPECT_TRUE(errors[0].starts_with(head)) << errors[0];
+    EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+    EXPECT_TRUE(errors[0].ends_with("; left empty")) << errors[0];
+    EXPECT_EQ(errors[0].find('\n'), std::string::npos) << errors[0];
+  }
+}
+
+// Prefabs and scenes are the scene's own structure, not assets it shows: a broken one still
+// refuses the whole scene, in an asset field as in an instance.
+TEST_F(SceneFileTest, ABrokenPrefabStillRefusesTheScene) {
+  pack.Write("prefabs/bad.prefab.json", R"({"root": {"name": "Bad", "components": [{"type": )");
+  for (const std::string& object :
+       {std::string(R"({"name": "A", "components": [{"type": "FixtureMedia", "fields": )"
+                    R"({"prefab": {"asset": "prefabs/bad.prefab.json"}}}]})"),
+        std::string(R"({"name": "A", "components": [{"type": "FixtureMedia", "fields": )"
+                    R"({"prefab": {"asset": "prefabs/gone.prefab.json"}}}]})"),
+        std::string(R"({"prefab": "prefabs/bad.prefab.json"})")}) {
+    SCOPED_TRACE(object);
+    pack.Write("scenes/bad.scene.json", R"({"objects": [)" + object + "]}");
+    Scene* before = &world.ActiveScene();
+    LogCapture log;
+    EXPECT_FALSE(Scenes::LoadNow(0));
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_TRUE(log.Lines().back().text.starts_with(pack.Dir() + "/scenes/bad.scene.json: "))
+        << log.Lines().back().text;
+    EXPECT_EQ(&world.ActiveScene(), before);
+  }
 }
 
 TEST_F(SceneFileTest, RefusesBadFilesWholeNamingFileObjectAndField) {

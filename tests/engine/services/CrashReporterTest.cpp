@@ -240,3 +240,43 @@ TEST(CaughtExceptionHandlerTest, HookSeesEveryCaughtExceptionButNeverItsOwn) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// What a start says about crashes of earlier runs: each report of a fatal signal (or one
+// recovered from a run that died writing it) once, by its path; caught exceptions are not
+// crashes, and a report already announced is not announced again.
+TEST_F(CrashReporterTest, AStartAnnouncesEachEarlierCrashOnce) {
+  fs::create_directories(Reports());
+  const std::vector<std::string> names = {
+      "crash-20260101T000000Z-41-SIGSEGV.txt", "crash-20260101T000001Z-42-recovered.txt",
+      "crash-20260101T000002Z-43-1-exception.txt"};
+  for (const auto& name : names) std::ofstream(Reports() / name) << "kind: signal\n";
+  auto announced = [](const LogCapture& log) {
+    std::vector<std::string> out;
+    for (const LogLine& line : log.Lines())
+      if (line.text.find("a previous run crashed") != std::string::npos) out.push_back(line.text);
+    return out;
+  };
+  const std::string said = "crash reports: a previous run crashed; its report is ";
+  {
+    LogCapture log;
+    ASSERT_TRUE(CrashReporter::Install());
+    EXPECT_EQ(announced(log), (std::vector<std::string>{said + (Reports() / names[0]).string(),
+                                                        said + (Reports() / names[1]).string()}));
+    for (const LogLine& line : log.Lines()) EXPECT_EQ(line.level, LogLevel::Warning);
+  }
+  CrashReporter::Uninstall();
+  std::ofstream(Reports() / "crash-20260102T000000Z-44-SIGABRT.txt") << "kind: signal\n";
+  {
+    LogCapture log;
+    ASSERT_TRUE(CrashReporter::Install());
+    EXPECT_EQ(announced(log),
+              (std::vector<std::string>{
+                  said + (Reports() / "crash-20260102T000000Z-44-SIGABRT.txt").string()}));
+  }
+}
+
+}  // namespace
+}  // namespace engine
