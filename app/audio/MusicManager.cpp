@@ -147,17 +147,33 @@ void MusicManager::OnFrame() {
   if (auto* s = thirdScreenVoice.Get(); s && s->IsPlaying()) UpdateVoiceProgress();
 }
 
+MusicManager::Choice MusicManager::ChoiceOf(const engine::AudioSource* source) {
+  return source ? Choice{source->mute, source->Volume()} : Choice{};
+}
+
+void MusicManager::Keep(engine::AudioSource* source, const Choice& choice) {
+  if (!source) return;
+  source->mute = choice.mute;
+  source->SetVolume(choice.volume);
+}
+
 void MusicManager::OnPauseOrFocus(bool pause) {
   if (pause) {
     PauseAll();
     return;
   }
   switch (_currentScreen) {
-    case 3:
+    case 3: {
+      // The user's mute and volume choices, which the reading controls show, survive the
+      // trip: the sources hold them (the story viewer and the sliders set them there), and
+      // the background only stopped them.
+      const Choice voice = ChoiceOf(thirdScreenVoice.Get());
+      const Choice music = ChoiceOf(thirdScreenMusic.Get());
       PlayThirdScreen();
-      if (auto* s = thirdScreenVoice.Get()) s->mute = _muteThirdScreenVoice;
-      if (auto* s = thirdScreenMusic.Get()) s->mute = _muteThirdScreenMusic;
+      Keep(thirdScreenVoice.Get(), voice);
+      Keep(thirdScreenMusic.Get(), music);
       break;
+    }
     case 2:
       PlaySecondScreen();
       break;

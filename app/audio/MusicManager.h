@@ -13,6 +13,8 @@ class TypeBuilder;
 
 // Plays the sound of the tale flow: menu (screen 1), tale card (2) and reading screen (3) with
 // the narrator, and publishes how far the narrator has got (the scrolling viewer's clock).
+// Going to the background stops it all; coming back starts the current screen's sound again,
+// with the mutes and volumes the user had chosen on the reading screen.
 class MusicManager : public engine::Component {
  public:
   using Clip = std::shared_ptr<const engine::AudioClip>;
@@ -58,6 +60,14 @@ class MusicManager : public engine::Component {
   void OnAppFocus(bool focused) override { OnPauseOrFocus(!focused); }
 
  private:
+  // What the user set on a source with the reading controls.
+  struct Choice {
+    bool mute = false;
+    float volume = 1;
+  };
+  static Choice ChoiceOf(const engine::AudioSource* source);
+  static void Keep(engine::AudioSource* source, const Choice& choice);
+
   void UpdateVoiceProgress();
   void OnPauseOrFocus(bool pause);
   // The source, or null with a warning naming the field.
@@ -65,6 +75,8 @@ class MusicManager : public engine::Component {
                               const char* field) const;
 
   int _currentScreen = 0;
+  // The last values given to the mute operations; the controls also mute the sources
+  // directly, so a resume goes by the sources' own flags.
   bool _muteThirdScreenVoice = false;
   bool _muteThirdScreenMusic = false;
   bool _taleHasSlides = false;

@@ -19,6 +19,7 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
   t.Field("loop", &AudioSource::loop);
   t.Field("playOnAwake", &AudioSource::playOnAwake);
   t.Field("pitch", &AudioSource::pitch);
+  t.Field("isPlaying", &AudioSource::_isPlaying);
   t.Operation("Play", &AudioSource::Play);
   t.Operation("Pause", &AudioSource::Pause);
   t.Operation("UnPause", &AudioSource::UnPause);
@@ -59,6 +60,10 @@ void AudioSource::SyncVoice() const {
   }
 }
 
+void AudioSource::ShowState() const {
+  _isPlaying = _voice && _voice->state == State::Playing;
+}
+
 void AudioSource::OnCreate() { _volume = Volume(); }
 
 void AudioSource::OnEnable() {
@@ -85,6 +90,7 @@ void AudioSource::Play() {
   if (v.state == State::Playing && !_timeSet) v.position = 0;
   v.state = State::Playing;
   _timeSet = false;
+  ShowState();
 }
 
 void AudioSource::Pause() {
@@ -92,6 +98,7 @@ void AudioSource::Pause() {
   auto lock = Mixer::Shared().Lock();
   SyncVoice();
   if (v.state == State::Playing) v.state = State::Paused;
+  ShowState();
 }
 
 void AudioSource::UnPause() {
@@ -100,6 +107,7 @@ void AudioSource::UnPause() {
   auto lock = Mixer::Shared().Lock();
   SyncVoice();
   if (v.state == State::Paused) v.state = State::Playing;
+  ShowState();
 }
 
 void AudioSource::Stop() {
@@ -109,6 +117,7 @@ void AudioSource::Stop() {
   v.state = State::Stopped;
   v.position = 0;
   _timeSet = false;
+  ShowState();
 }
 
 bool AudioSource::IsPlaying() const {

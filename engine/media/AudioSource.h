@@ -16,17 +16,19 @@ class TypeBuilder;
 // beginning (or from a time set while it was stopped), and a playing one starts over, unless
 // its time was set since it started. Pause keeps the position and UnPause resumes it; Stop
 // rewinds. A clip that ends without `loop` stops and rewinds. Giving the source another clip
-// stops it. A disabled source, or one on an inactive object, is stopped and refuses to play;
-// with `playOnAwake` it starts by itself each time it becomes live. `mute` and a zero volume
-// silence the source while it goes on playing.
+// stops it. A disabled source, or one on an inactive object, is stopped and refuses to play.
+// A source is quiet until asked: only with `playOnAwake`, which a scene sets for the sources
+// that should sound as soon as they are live, does it start by itself each time it becomes
+// live. `mute` and a zero volume silence the source while it goes on playing.
 //
-// Scene bindings can call Play, Pause, UnPause, Stop, SetVolume and SetTime.
+// Scene bindings can call Play, Pause, UnPause, Stop, SetVolume and SetTime; scripts read
+// `isPlaying`, which follows the playback state (writing it changes nothing).
 class AudioSource : public Component {
  public:
   std::shared_ptr<const AudioClip> clip;
   bool mute = false;
   bool loop = false;
-  bool playOnAwake = true;
+  bool playOnAwake = false;
   float pitch = 1;  // playback rate; 0 holds the position
 
   ~AudioSource() override;
@@ -58,10 +60,13 @@ class AudioSource : public Component {
   friend class Mixer;
   // Under the mixer's lock: copies the fields to the voice; a new clip stops it.
   void SyncVoice() const;
+  // Under the mixer's lock: the voice's state back into the field scripts read.
+  void ShowState() const;
   Mixer::Voice& Voice() const;
 
   float _volume = 1;
   mutable bool _timeSet = false;  // since playback last started
+  mutable bool _isPlaying = false;
   mutable std::shared_ptr<Mixer::Voice> _voice;
 };
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/AudioRecording.h"
@@ -40,12 +43,28 @@ std::int64_t Mixer::RenderedFrames() const {
   return _rendered;
 }
 
+std::int64_t Mixer::ClippedSamples() const {
+  std::lock_guard lock(_mutex);
+  return _clipped;
+}
+
+float Mixer::LoudestClipped() const {
+  std::lock_guard lock(_mutex);
+  return _loudestClipped;
+}
+
 void Mixer::Render(float* out, int frames) {
   std::fill(out, out + static_cast<std::size_t>(frames) * kChannels, 0.0f);
   std::lock_guard lock(_mutex);
   for (auto& voice : _voices)
     if (voice->state == Voice::State::Playing) MixVoice(*voice, out, frames);
-  for (int i = 0; i < frames * kChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  for (int i = 0; i < frames * kChannels; ++i) {
+    const float loudness = std::fabs(out[i]);
+    if (loudness <= 1.0f) continue;
+    ++_clipped;
+    _loudestClipped = std::max(_loudestClipped, loudness);
+    out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  }
   for (auto& r : _recordings) r->Append(out, static_cast<std::size_t>(frames));
   _rendered += frames;
 }
@@ -152,14 +171,29 @@ void Mixer::Update(float unscaledDelta) {
     auto lock = Lock();
     for (AudioSource* s : _sources) s->SyncVoice();
   }
-  if (_deviceClocked) return;
-  _clock += unscaledDelta;
-  const std::int64_t target = std::llround(_clock * kSampleRate);
-  _scratch.resize(static_cast<std::size_t>(kChunk) * kChannels);
-  while (_clockFrames < target) {
-    const int n = static_cast<int>(std::min<std::int64_t>(kChunk, target - _clockFrames));
-    Render(_scratch.data(), n);  // a silent device: heard only by recordings
-    _clockFrames += n;
+  if (!_deviceClocked) {
+    _clock += unscaledDelta;
+    const std::int64_t target = std::llround(_clock * kSampleRate);
+    _scratch.resize(static_cast<std::size_t>(kChunk) * kChannels);
+    while (_clockFrames < target) {
+      const int n = static_cast<int>(std::min<std::int64_t>(kChunk, target - _clockFrames));
+      Render(_scratch.data(), n);  // a silent device: heard only by recordings
+      _clockFrames += n;
+    }
+  }
+  float loudest = 0;
+  {
+    auto lock = Lock();
+    for (AudioSource* s : _sources) s->ShowState();
+    if (_clipped > 0 && !_clippingReported) loudest = _loudestClipped;
+  }
+  // Logged here, on the main thread, rather than from a device's thread; once, as a hint.
+  if (loudest > 0) {
+    _clippingReported = true;
+    Log::Warning(fmt::format(
+        "mixer: the mix went past full scale (up to {:.2f}) and was clipped: the sources "
+        "playing together are too loud",
+        loudest));
   }
 }
 

@@ -22,6 +22,11 @@ class AudioSource;
 //    the samples of that frame's unscaled delta, so a run sounds the same every time.
 // Either way, at the start of each frame (the Input phase) sources copy their fields to their
 // voices, so a change made during a frame is heard from the next one.
+//
+// The mix is the plain sum of the voices: nothing is compressed or limited, so levels stay
+// as the sources set them. A sum past full scale is clipped to -1..1, as any device would,
+// and the first time that happens the log says so, since it means the sources playing
+// together are too loud.
 class Mixer {
  public:
   static constexpr int kSampleRate = 48000;
@@ -54,6 +59,9 @@ class Mixer {
   // voices; a non-looping voice that runs out stops and rewinds. Any thread.
   void Render(float* out, int frames);
   std::int64_t RenderedFrames() const;
+  // Samples of the mix that were past full scale and clipped, and the loudest of them.
+  std::int64_t ClippedSamples() const;
+  float LoudestClipped() const;
 
   // Everything rendered from now until StopRecording. Also starts the frame clock.
   std::shared_ptr<AudioRecording> StartRecording();
@@ -79,6 +87,8 @@ class Mixer {
   std::vector<std::shared_ptr<Voice>> _voices;
   std::vector<std::shared_ptr<AudioRecording>> _recordings;
   std::int64_t _rendered = 0;
+  std::int64_t _clipped = 0;
+  float _loudestClipped = 0;
   std::atomic<bool> _deviceClocked{false};
 
   // Main thread only.
@@ -86,6 +96,7 @@ class Mixer {
   double _clock = 0;  // engine seconds rendered on the engine clock
   std::int64_t _clockFrames = 0;
   std::vector<float> _scratch;
+  bool _clippingReported = false;
   FrameHook _hook;
 };
 

@@ -2,9 +2,13 @@
 
 #include <SDL.h>
 
+#include <fmt/format.h>
+
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/runtime/Pointer.h"
@@ -64,7 +68,23 @@ std::unique_ptr<Window> Window::Open(int width, int height, std::string* error) 
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  if (Screen::Dpi() > 0) {
+    Log::Info(fmt::format("window: density {:g} dpi, as given", Screen::Dpi()));
+  } else if (const float dpi = w->DisplayDpi(); dpi > 0) {
+    Screen::SetDpi(dpi);
+    Log::Info(fmt::format("window: the display's density is {:.0f} dpi", dpi));
+  } else {
+    Log::Info(fmt::format("window: the display does not tell its density ({}); 0 dpi",
+                          SDL_GetError()));
+  }
   return w;
+}
+
+float Window::DisplayDpi() const {
+  const int display = SDL_GetWindowDisplayIndex(_window);
+  float diagonal = 0;
+  if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) != 0) return 0;
+  return std::isfinite(diagonal) && diagonal > 0 ? diagonal : 0;
 }
 
 Window::~Window() {
@@ -120,12 +140,6 @@ bool Window::PumpEvents(World& world) {
           case SDL_WINDOWEVENT_MAXIMIZED:
             if (_minimised) world.SetPaused(false);
             _minimised = false;
-            break;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            world.SetFocused(false);
-            break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            world.SetFocused(true);
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED: {
             int pw = e.window.data1, ph = e.window.data2;

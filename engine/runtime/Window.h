@@ -11,7 +11,8 @@ class World;
 // The desktop window: opens it, and turns its events into the game's input and app state.
 class Window {
  public:
-  // Null, with the reason in *error, when there is no display to open a window on.
+  // Null, with the reason in *error, when there is no display to open a window on. Gives
+  // Screen the display's density, unless one was set before (--dpi is) or SDL cannot tell.
   static std::unique_ptr<Window> Open(int width, int height, std::string* error);
   ~Window();
   Window(const Window&) = delete;
@@ -19,9 +20,16 @@ class Window {
 
   SDL_Window* Handle() const { return _window; }
   // Hands the events since the last call to the game: pointer and keys to Input (canvas
-  // pixels), minimising to World::SetPaused, focus to World::SetFocused. False once the
-  // window has been closed.
+  // pixels), minimising and restoring to World::SetPaused. False once the window has been
+  // closed.
+  //
+  // The window's focus is not the app's: on a phone focus goes when something covers the
+  // app, while a desktop window that loses it stays in view and goes on playing. So only
+  // minimising stands for a phone's trip to the background, and focus changes are dropped.
   bool PumpEvents(World& world);
+
+  // The density of the display the window is on, in dots per inch; 0 when SDL cannot tell.
+  float DisplayDpi() const;
 
  private:
   Window() = default;

@@ -378,12 +378,15 @@ class Main:
             "AudioSource", clip=Asset(READING_MUSIC), loop=True, volume=0.25)]))
         self.src_voice = music.add(Node("ThirdScreenVoice", comps=[Comp(
             "AudioSource", loop=False)]))
+        # Sources start only when played, the menu music excepted. The clicks fall on top of
+        # the music, so they are kept at half volume for the sum to stay within full scale.
         self.src_click = music.add(Node("ClickSound", comps=[Comp(
-            "AudioSource", clip=Asset(CLICK_SOUND), loop=False)]))
+            "AudioSource", clip=Asset(CLICK_SOUND), loop=False, volume=0.5)]))
         audio = svc.add(Node("Audio"))
         a_music = audio.add(Node("Music", comps=[Comp("AudioSource", loop=True)]))
         a_voice = audio.add(Node("Voice", comps=[Comp("AudioSource")]))
-        a_click = audio.add(Node("Click", comps=[Comp("AudioSource", clip=Asset(CLICK_SOUND))]))
+        a_click = audio.add(Node("Click", comps=[Comp("AudioSource", clip=Asset(CLICK_SOUND),
+                                                      volume=0.5)]))
         # The second audio service keeps quiet in the menu: the music manager plays there.
         audio.comps.append(Comp(
             "AudioManagerr", startDelay=2.0, voiceDelay=1.0, mainMenuMusic=Asset(MENU_MUSIC),

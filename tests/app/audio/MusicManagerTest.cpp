@@ -230,27 +230,44 @@ TEST_F(MusicManagerTest, ResumeContinuesTheMenuButRestartsTheCard) {
   EXPECT_FALSE(menu->IsPlaying());
 }
 
-TEST_F(MusicManagerTest, ResumeOnTheReadingScreenRestoresLanguageVolumeAndRecordedMutes) {
+TEST_F(MusicManagerTest, ResumeOnTheReadingScreenKeepsTheUsersMutesAndVolumes) {
   LocalizationManager::SetCurrentLanguage("Russian");
-  const float voiceAlone = Level(0.4f);
+  const float loweredVoice = Level(0.4f * 0.2f);
   manager->PlayThirdScreen();
-  manager->MuteThirdScreenMusic(true);
-  manager->MuteThirdScreenVoice(false);
-  voice->mute = true;  // set directly, as the story viewer does
-  manager->SetThirdScreenVoiceVolume(0.2f);
+  EXPECT_EQ(voice->Volume(), 1.0f);
+  music->mute = true;  // set directly, as the reading controls do
+  manager->SetThirdScreenVoiceVolume(0.2f);  // the voice slider
   Steps(5);
-  EXPECT_EQ(Heard(), 0.0f);
-  world.SetPaused(true);
+  EXPECT_NEAR(Heard(), loweredVoice, 1e-4);
+  world.SetFocused(false);
+  world.SetPaused(true);  // both reports of one trip to the background
+  EXPECT_FALSE(voice->IsPlaying());
   world.SetPaused(false);
+  world.SetFocused(true);
   EXPECT_TRUE(music->mute);
   EXPECT_FALSE(voice->mute);
-  EXPECT_EQ(voice->Volume(), 1.0f);
+  EXPECT_EQ(voice->Volume(), 0.2f);
   EXPECT_TRUE(voice->IsPlaying());
   EXPECT_LT(voice->Time(), 0.01f);  // scrolling mode: the narrator starts over
   Steps(1);
-  EXPECT_NEAR(Heard(), voiceAlone, 1e-4);  // music muted, narrator heard
+  EXPECT_NEAR(Heard(), loweredVoice, 1e-4);  // music muted, narrator lowered
+
+  // The mute operations and the direct flags are one choice: the latest one counts.
+  manager->MuteThirdScreenVoice(false);
+  voice->mute = true;
+  manager->MuteThirdScreenMusic(true);
+  music->mute = false;
+  world.SetPaused(true);
+  world.SetPaused(false);
+  EXPECT_TRUE(voice->mute);
+  EXPECT_FALSE(music->mute);
+
+  // A new reading starts at full volume again.
+  manager->PlayThirdScreen();
+  EXPECT_EQ(voice->Volume(), 1.0f);
 
   LocalizationManager::SetCurrentLanguage("English");
+  manager->PlayThirdScreen();
   world.SetFocused(false);
   world.SetFocused(true);
   EXPECT_EQ(voice->Volume(), 0.0f);

@@ -175,3 +175,45 @@ TEST_F(AudioSourceTest, DestroyedWhilePlayingLeavesTheMixerQuiet) {
   Steps(2);  // would read the freed source if it were still attached
   SUCCEED();
 }
+
+TEST(AudioSourceDefaults, ASourceStartsByItselfOnlyWhenItsSceneAsks) {
+  World world;
+  SceneObject& speakers = world.ActiveScene().CreateRoot("Speakers");
+  speakers.SetActive(false);  // wired up first, as a scene file is
+  AudioSource& quiet = speakers.CreateChild("Quiet").AddComponent<AudioSource>();
+  AudioSource& eager = speakers.CreateChild("Eager").AddComponent<AudioSource>();
+  quiet.clip = eager.clip = Constant(1.0f);
+  eager.playOnAwake = true;
+  speakers.SetActive(true);
+  world.Step(kStep);
+  EXPECT_FALSE(quiet.IsPlaying());
+  EXPECT_TRUE(eager.IsPlaying());
+  quiet.Play();
+  EXPECT_TRUE(quiet.IsPlaying());
+}
+
+// Scripts check playback through the description, as they check any field.
+TEST_F(AudioSourceTest, IsPlayingFollowsThePlaybackIncludingAClipThatEndsByItself) {
+  const FieldInfo* field = TypeRegistry::Of(*source)->FindField("isPlaying");
+  ASSERT_NE(field, nullptr);
+  auto shown = [&] { return *static_cast<const bool*>(field->Get(source)); };
+  EXPECT_FALSE(shown());
+  source->Play();
+  EXPECT_TRUE(shown());
+  Steps(2);
+  EXPECT_TRUE(shown());
+  source->Pause();
+  EXPECT_FALSE(shown());
+  source->UnPause();
+  EXPECT_TRUE(shown());
+  Steps(9);  // the 1 s clip runs out
+  EXPECT_FALSE(shown());
+  source->Play();
+  *static_cast<bool*>(field->access(source)) = false;  // a scene that writes it changes nothing
+  Steps(1);
+  EXPECT_TRUE(shown());
+  EXPECT_TRUE(source->IsPlaying());
+  source->clip = Constant(2.0f);  // another clip stops it, from the next frame on
+  Steps(1);
+  EXPECT_FALSE(shown());
+}

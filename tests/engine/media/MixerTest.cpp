@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/media/AudioClip.h"
@@ -96,6 +97,42 @@ TEST_F(MixerTest, TheMixIsLimitedToFullScale) {
   world.Step(kFrame);
   const auto r = recording->Take();
   EXPECT_FLOAT_EQ(r[0], 1.0f);
+}
+
+// A mixer of its own: the shared one reports clipping once per run, whichever test came first.
+TEST(MixerClipping, ASumPastFullScaleIsClippedAndReportedOnceAndAnyOtherPassesAsItIs) {
+  Mixer mixer;
+  auto recording = mixer.StartRecording();
+  auto a = mixer.AddVoice(), b = mixer.AddVoice();
+  auto play = [&](float x, float y) {
+    a->clip = Mono(x);
+    b->clip = Mono(y);
+    a->state = b->state = Mixer::Voice::State::Playing;
+    a->position = b->position = 0;
+    recording->Take();
+    mixer.Update(kFrame);
+    return recording->Take();
+  };
+  LogCapture log;
+  // Just below full scale the sum is exact: no limiter bends it.
+  std::vector<float> r = play(0.49f, 0.5f);
+  ASSERT_FALSE(r.empty());
+  EXPECT_FLOAT_EQ(r[0], 0.99f);
+  EXPECT_FLOAT_EQ(r[r.size() - 1], 0.99f);
+  EXPECT_EQ(mixer.ClippedSamples(), 0);
+  EXPECT_FALSE(log.Contains("mixer:"));
+
+  r = play(0.8f, 0.7f);
+  EXPECT_FLOAT_EQ(r[0], 1.0f);
+  EXPECT_EQ(mixer.ClippedSamples(), static_cast<std::int64_t>(r.size()));
+  EXPECT_FLOAT_EQ(mixer.LoudestClipped(), 1.5f);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "mixer: the mix went past full scale (up to 1.50)"));
+
+  r = play(-0.9f, -0.9f);
+  EXPECT_FLOAT_EQ(r[1], -1.0f);
+  int reports = 0;
+  for (const auto& line : log.Lines()) reports += line.text.starts_with("mixer:");
+  EXPECT_EQ(reports, 1);
 }
 
 TEST_F(MixerTest, AClipEndsOnItsLastSampleAndALoopWrapsAround) {

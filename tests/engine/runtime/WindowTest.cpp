@@ -1,0 +1,217 @@
+// The desktop window in this process: how its events reach the game, and the density it gives.
+#include "engine/runtime/Window.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Screen.h"
+#include "engine/core/TypeBuilder.h"
+#include "engine/core/World.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define LANTERNFOLK_LSAN 1
+#endif
+#endif
+
+extern char** environ;
+
+using namespace engine;
+
+namespace {
+
+class AppStateProbe : public Component {
+ public:
+  std::vector<std::string> calls;
+  void OnAppPause(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
+  void OnAppFocus(bool focused) override { calls.push_back(focused ? "focus" : "unfocus"); }
+  static void Describe(TypeBuilder<AppStateProbe>&) {}
+};
+
+// Environment variables set for one test and put back after it.
+class Env {
+ public:
+  void Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    _saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~Env() {
+    for (auto it = _saved.rbegin(); it != _saved.rend(); ++it)
+      it->second ? setenv(it->first.c_str(), it->second->c_str(), 1)
+                 : unsetenv(it->first.c_str());
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> _saved;
+};
+
+class WindowSdlTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Screen::Reset(); }
+  void TearDown() override { Screen::Reset(); }
+  // A window on SDL's offscreen driver: no display needed.
+  std::unique_ptr<Window> OpenOffscreen() {
+    env.Set("SDL_VIDEODRIVER", "offscreen");
+    std::string why;
+    auto w = Window::Open(540, 960, &why);
+    EXPECT_TRUE(w) << why;
+    return w;
+  }
+  void Push(Window& window, SDL_WindowEventID id) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window.Handle());
+    e.window.event = static_cast<Uint8>(id);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+
+  Env env;
+};
+
+}  // namespace
+
+ENGINE_REGISTER_TYPE(AppStateProbe);
+
+// A desktop window losing focus stays in view: only minimising is a trip to the background,
+// reported once however often the window manager repeats it.
+TEST_F(WindowSdlTest, OnlyMinimisingPausesTheGameAndFocusChangesAreNotReported) {
+  auto window = OpenOffscreen();
+  ASSERT_TRUE(window);
+  World world;
+  auto& probe = world.ActiveScene().CreateRoot("Probe").AddComponent<AppStateProbe>();
+  const struct {
+    std::vector<SDL_WindowEventID> events;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED}, {}},
+      {{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MINIMIZED},
+       {"pause"}},
+      {{SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED}, {"resume"}},
+      {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MAXIMIZED, SDL_WINDOWEVENT_RESTORED},
+       {"pause", "resume"}},
+      {{SDL_WINDOWEVENT_RESTORED}, {}},
+  };
+  for (const auto& c : cases) {
+    probe.calls.clear();
+    for (SDL_WindowEventID id : c.events) Push(*window, id);
+    EXPECT_TRUE(window->PumpEvents(world));
+    EXPECT_EQ(probe.calls, c.calls) << "after " << c.events.size() << " events";
+  }
+}
+
+TEST_F(WindowSdlTest, ADensityGivenBeforeStandsAndAnUnknownOneStaysZero) {
+  LogCapture log;
+  {
+    auto window = OpenOffscreen();  // the offscreen driver has no density to tell
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->DisplayDpi(), 0.0f);
+    EXPECT_EQ(Screen::Dpi(), 0.0f);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "window: the display does not tell its density"));
+  }
+  Screen::SetDpi(326);  // as --dpi does before the window opens
+  auto window = OpenOffscreen();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(Screen::Dpi(), 326.0f);
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "window: density 326 dpi, as given"));
+}
+
+namespace {
+
+bool Installed(const std::string& tool) {
+  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// An X server of its own for one test, on a display number no other server holds.
+class Xvfb {
+ public:
+  explicit Xvfb(const std::vector<std::string>& options) {
+    for (int k = 0; k < 200 && _display.empty(); ++k) {
+      const int n = 100 + (static_cast<int>(getpid()) + 7 * k) % 800;
+      if (!std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock") &&
+          !std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+        _display = ":" + std::to_string(n);
+    }
+    std::vector<std::string> argv = {"Xvfb", _display, "-nolisten", "tcp"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&_pid, "Xvfb", &files, nullptr, args.data(), environ) != 0) _pid = -1;
+    posix_spawn_file_actions_destroy(&files);
+  }
+  ~Xvfb() {
+    if (_pid <= 0) return;
+    kill(_pid, SIGTERM);
+    waitpid(_pid, nullptr, 0);
+  }
+  // Waits, generously, for the server to take connections; false if it never does.
+  bool Ready() const {
+    const std::string probe = "xdpyinfo -display " + _display + " >/dev/null 2>&1";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+      if (_pid <= 0 || waitpid(_pid, nullptr, WNOHANG) == _pid) return false;
+      if (std::system(probe.c_str()) == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  const std::string& Display() const { return _display; }
+
+ private:
+  pid_t _pid = -1;
+  std::string _display;
+};
+
+}  // namespace
+
+// Xvfb tells its density only through the core protocol (its RandR output has no size), so
+// SDL is told to read that one.
+TEST_F(WindowSdlTest, AnXWindowGivesTheDensityOfItsDisplay) {
+  for (const char* tool : {"Xvfb", "xdpyinfo"})
+    if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+  Xvfb x({"-screen", "0", "1080x1920x24", "-dpi", "160"});
+  ASSERT_TRUE(x.Ready()) << "Xvfb on " << x.Display() << " takes no connections";
+  env.Set("DISPLAY", x.Display().c_str());
+  env.Set("WAYLAND_DISPLAY", nullptr);
+  env.Set("SDL_VIDEODRIVER", nullptr);
+#ifdef LANTERNFOLK_LSAN
+  // The X libraries keep a few blocks to the end of the process; they are not ours to free.
+  __lsan::ScopedDisabler xLibrariesKeepTheirOwn;
+#endif
+  {
+    std::string why;
+    auto window = Window::Open(540, 960, &why);
+    ASSERT_TRUE(window) << why;
+    // SDL 2.26 finds none there: the window test's desktop then reads 0 dpi.
+    EXPECT_EQ(Screen::Dpi(), window->DisplayDpi());
+  }
+  Screen::Reset();
+  env.Set("SDL_VIDEO_X11_XRANDR", "0");
+  std::string why;
+  auto window = Window::Open(540, 960, &why);
+  ASSERT_TRUE(window) << why;
+  EXPECT_NEAR(Screen::Dpi(), 160.0f, 1.0f);
+  EXPECT_NEAR(window->DisplayDpi(), 160.0f, 1.0f);
+}
