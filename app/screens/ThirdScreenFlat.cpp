@@ -159,6 +159,12 @@ void ThirdScreenFlat::OnStopVoice() {
   SwitchButtons(false);
 }
 
+void ThirdScreenFlat::OnAppPause(bool paused) {
+  // The background stops the voice and a return does not restart a slide's clip, so the
+  // buttons and the end-of-voice wait must not go on as if it still played.
+  if (paused && voiceButtonWaves && voiceButtonWaves->Owner().ActiveSelf()) OnStopVoice();
+}
+
 void ThirdScreenFlat::SwitchButtons(bool isPlaying) {
   SetShown(voiceButtonSilence, !isPlaying);
   SetShown(voiceButtonWaves, isPlaying);

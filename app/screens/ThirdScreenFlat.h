@@ -75,6 +75,7 @@ class ThirdScreenFlat : public engine::Component, public IContentValue {
  protected:
   void OnCreate() override;
   void OnDestroy() override;
+  void OnAppPause(bool paused) override;
 
  private:
   void ShowSlide(int skip);

@@ -16,3 +16,12 @@ TEST(PauseJourney, ReadingSoundAndLampStopInTheBackgroundAndComeBack) {
   EXPECT_EQ(journeys::PeakBetween(wav, 13.6, 16.2), 0.0f);
   EXPECT_GT(journeys::PeakBetween(wav, 16.6, 19.0), 0.005f);
 }
+
+// The slide reader's voice buttons agree with what is heard after a trip to the background.
+TEST(PauseJourney, ASlideVoiceStoppedByTheBackgroundShowsAsStopped) {
+  journeys::Journey j("pause_slides");
+  j.locale = "en_US.UTF-8";
+  const journeys::JourneyRun r = j.Play("pause_slides.txt", {"--scene", "main"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(r.LogHas("[error]")) << r.log;
+}
