@@ -78,8 +78,12 @@ void SoundSlider::SetValueAccordingToVolume() {
   engine::Slider* slider = OwnSlider();
   if (!slider) return;
   if (SoundToControl != SoundTypes::Music && SoundToControl != SoundTypes::Voice) return;
-  if (engine::AudioSource* source = SourceOf(MusicManager, SoundToControl))
-    slider->SetValue(source->Volume());
+  if (engine::AudioSource* source = SourceOf(MusicManager, SoundToControl)) {
+    // Announced even when unchanged: the slider notifies only on change, and its percentage
+    // label would stay empty when the volume already matched the value it was born with.
+    slider->SetValueWithoutNotify(source->Volume());
+    slider->onValueChanged.Invoke(slider->value);
+  }
   else
     engine::Log::Warning(
         fmt::format("SoundSlider on {}: no audio source to read the volume of", Owner().Path()));

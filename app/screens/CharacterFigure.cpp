@@ -17,6 +17,11 @@ using engine::Vec3;
 
 void CharacterFigure::JumpOut() {
   engine::SceneObject& self = Owner();
+  // Called again on the way home: home is where that jump was going, not where it got to.
+  if (_jump.IsActive()) {
+    _jump.Kill();
+    self.SetLocalPosition(startPos);
+  }
   startPos = self.LocalPosition();
   const engine::SceneObject* group = self.Parent();
   if (!group || !group->Rect()) {
@@ -31,7 +36,7 @@ void CharacterFigure::JumpOut() {
   const int hops = engine::Random::Range(1, 3);
   const float delay = engine::Random::Range(0.5f, 1.5f);
   engine::Ref<engine::RichText> name = charName;
-  Tweens::LocalJump(self, startPos, 2, hops, 1.0f, false).SetDelay(delay).OnComplete([name] {
+  _jump = Tweens::LocalJump(self, startPos, 2, hops, 1.0f, false).SetDelay(delay).OnComplete([name] {
     if (name) name->Owner().SetActive(true);
   });
 }

@@ -41,4 +41,6 @@ class CharacterFigure : public engine::Component {
   std::array<float, 10> _randoms = {0.732585f,  0.4568742f, 0.7178031f, 0.3147726f, 0.4665375f,
                                     0.6709852f, 0.8129108f, 0.3507016f, 0.8733932f, 0.1895418f};
   int _index = 0;
+  // The entrance jump under way, if any; it is the figure's to kill.
+  engine::Tween _jump;
 };

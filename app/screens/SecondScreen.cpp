@@ -27,6 +27,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 
 using engine::Log;
@@ -60,7 +61,14 @@ void SecondScreen::OnSceneStart() {
     const engine::Vec3 p = characters->Owner().Position();
     defaultCharacterPosition = {p.x, p.y};
   }
-  if (textBackground) defaultTextPosition = textBackground->Owner().Position();
+  // Kept in the parent's space: the text is put back while the reading screen it sits on is
+  // still sliding away, and a world position taken now would carry that slide into every later
+  // reading.
+  if (textBackground) {
+    const SceneObject& t = textBackground->Owner();
+    const engine::Vec2 xy = engine::Layout::LocalXY(t);
+    defaultTextPosition = {xy.x, xy.y, t.LocalPosition().z};
+  }
   if (cloud) defaultCloudPosition = cloud->Owner().Position();
 }
 
@@ -153,28 +161,39 @@ void SecondScreen::ResetAfterHide() {
     if (b) b->SetEnabled(true);
 }
 
+StoryViewer* SecondScreen::Viewer() const {
+  StoryController* sc = Wired(*this, storyController, "storyController");
+  if (!sc) return nullptr;
+  StoryViewer* viewer = sc->Viewer();
+  if (!viewer) Log::Warning("SecondScreen: the story controller has no storyViewer");
+  return viewer;
+}
+
 void SecondScreen::OnPlayStory() {
-  // The viewer leaves the scrolling text alone for a tale with slides, so reading one as text
-  // would show nothing, or the last tale read.
+  // The viewer leaves the scrolling text and the whole-tale voice alone for a tale with
+  // slides, so reading one as text would show nothing, or the last tale read, in silence.
   if (!taleCurrent.id.empty())
-    if (StoryController* sc = Wired(*this, storyController, "storyController")) {
-      if (StoryViewer* viewer = sc->Viewer()) {
-        try {
-          viewer->ShowText(taleCurrent.id);
-        } catch (const std::exception& e) {
-          Log::Error(fmt::format("SecondScreen: cannot show the text of '{}': {}", taleCurrent.id,
-                                 e.what()));
-          return;
-        }
-      } else {
-        Log::Warning("SecondScreen: the story controller has no storyViewer");
+    if (StoryViewer* viewer = Viewer()) {
+      try {
+        viewer->ReadAsText(taleCurrent.id);
+      } catch (const std::exception& e) {
+        Log::Error(fmt::format("SecondScreen: cannot show the text of '{}': {}", taleCurrent.id,
+                               e.what()));
+        return;
       }
     }
-  if (AnimationManager* a = Wired(*this, animationManager, "animationManager")) a->ShowStory(0.1f);
+  if (AnimationManager* a = Wired(*this, animationManager, "animationManager")) {
+    // The delayed fade starts from nothing; a text left opaque would show, then blink out.
+    if (a->textCanvasGroup) a->textCanvasGroup->alpha = 0;
+    a->ShowStory(0.1f);
+  }
   if (MusicManager* m = Music()) m->PlayThirdScreen();
 }
 
 void SecondScreen::OnPlayStoryBySlides() {
+  // A reading as text lent the slides' voice to the whole tale; the slides take it back.
+  if (!taleCurrent.id.empty() && storyController)
+    if (StoryViewer* viewer = Viewer()) viewer->ReadAsSlides();
   if (PlanetUIManager* pm = Wired(*this, planetManager, "planetManager")) {
     if (ThirdScreenFlat* slides = pm->thirdScreenFlat.Get())
       slides->Show();
@@ -196,8 +215,11 @@ void SecondScreen::HideText() {
 
 void SecondScreen::TextSetActiveFalse() {
   if (engine::Image* t = Wired(*this, textBackground, "textBackground")) {
-    t->Owner().SetActive(false);
-    t->Owner().SetPosition(defaultTextPosition);
+    SceneObject& o = t->Owner();
+    o.SetActive(false);
+    engine::Layout::MoveTo(o, {defaultTextPosition.x, defaultTextPosition.y});
+    const engine::Vec3 local = o.LocalPosition();
+    o.SetLocalPosition({local.x, local.y, defaultTextPosition.z});
   }
 }
 

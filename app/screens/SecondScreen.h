@@ -21,6 +21,7 @@ class AnimationManager;
 class AutoCell;
 class Hero;
 class StoryController;
+class StoryViewer;
 
 // The older tale preview: heroes, description, read as text or as slides, and the review
 // request after the first closing of a text. Its Hide also closes the tale card.
@@ -43,7 +44,7 @@ class SecondScreen : public engine::Component {
 
  private:
   engine::Vec2 defaultCharacterPosition;
-  engine::Vec3 defaultTextPosition;
+  engine::Vec3 defaultTextPosition;  // in its parent's space, unlike the other two
   engine::Vec3 defaultCloudPosition;
 
  public:
@@ -79,6 +80,7 @@ class SecondScreen : public engine::Component {
   void TextSetActiveFalse();
   engine::Routine AndroidReview();
 
+  StoryViewer* Viewer() const;
   void MakeHeroes(const PlanetUIManager::TalePriwiew& tale, bool russian);
   void PlaceCharacters(const PlanetUIManager::TalePriwiew& tale);
 };

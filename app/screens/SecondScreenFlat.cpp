@@ -92,6 +92,9 @@ void SecondScreenFlat::MakeCharacters(const SecondScreenFlatData& data) {
                     Owner().Path(), data.name.empty() ? data.id : data.name));
     return;
   }
+  // A closing cut short by a reopening never got to drop the last copy.
+  if (characters) engine::World::Destroy(characters->Owner());
+  characters.Reset();
   const SceneObject* templateRoot = nullptr;
   try {
     templateRoot = &data.charactersPreview->Root();
@@ -112,6 +115,8 @@ void SecondScreenFlat::MakeCharacters(const SecondScreenFlatData& data) {
 }
 
 void SecondScreenFlat::Show() {
+  // A closing still under way would shut the card just opened.
+  _hideSeqToFirstScreen.Kill();
   SetPagesShown(false);
   Owner().SetActive(true);
   if (canvasGroup) canvasGroup->alpha = 1;
@@ -122,6 +127,8 @@ void SecondScreenFlat::Show() {
 }
 
 void SecondScreenFlat::PlayShowAnimation() {
+  // An entrance still running from the last opening would replay itself on this one.
+  _showSeq.Kill();
   for (auto [widget, field] :
        {std::pair<const engine::Component*, const char*>{backgorund.Get(), "backgorund"},
         {title.Get(), "title"},
@@ -192,6 +199,9 @@ void SecondScreenFlat::FadeOut() {
 }
 
 void SecondScreenFlat::ShowFromThirdScreen() {
+  // An entrance cut short by a quick look at the text is finished, not dropped: the card
+  // comes back whole.
+  _showSeq.Complete(true);
   if (canvasGroup) canvasGroup->alpha = 0;
   Owner().SetActive(true);
   _fadeSeq.Kill();
@@ -204,6 +214,7 @@ void SecondScreenFlat::ShowFromThirdScreen() {
 }
 
 void SecondScreenFlat::Hide() {
+  _hideSeqToFirstScreen.Kill();
   SetPagesShown(true);
   SetWheelShown(true);
   Sequence s = Sequence::Create().SetTarget(*this);

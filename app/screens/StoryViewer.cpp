@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -102,6 +103,7 @@ void StoryViewer::Init(std::shared_ptr<const Story> story) {
                 ThirdScreenMusicVolume(taleId), hasSlides);
     m->PlaySecondScreen();
   }
+  _story = story;
 
   if (hasSlides) {
     PlanetUIManager* menu = PlanetUIManager::instance.Get();
@@ -132,6 +134,39 @@ void StoryViewer::ShowText(const std::string& taleId) {
   PutText(text);
 }
 
+void StoryViewer::ReadAsText(const std::string& taleId) {
+  ShowText(taleId);
+  // A scrolling tale was made ready for this by Init.
+  if (!_story || !_story->HasSlides()) return;
+  if (_story->name != taleId) {
+    engine::Log::Warning(fmt::format(
+        "StoryViewer on {}: '{}' is read as text while '{}' is the tale loaded; no voice for it",
+        Owner().Path(), taleId, _story->name));
+    return;
+  }
+  const Story::Clip& voice = _story->storyVoice ? _story->storyVoice : _story->engStoryVoice;
+  if (!voice) {
+    engine::Log::Warning(fmt::format("StoryViewer on {}: '{}' has no whole-tale voice to read its text with",
+                                     Owner().Path(), taleId));
+    return;
+  }
+  if (MusicManager* m = Manager())
+    m->InitTale(nullptr, nullptr, voice, ThirdScreenMusicVolume(taleId), false);
+}
+
+void StoryViewer::ReadAsSlides() {
+  MusicManager* m = MusicManager::inst.Get();
+  // Only a text reading took the slides away.
+  if (!_story || !_story->HasSlides() || !m || m->TaleHasSlides()) return;
+  m->InitTale(nullptr, nullptr, nullptr, ThirdScreenMusicVolume(_story->name), true);
+  const PlanetUIManager* menu = PlanetUIManager::instance.Get();
+  const ThirdScreenFlat* reader = menu ? menu->thirdScreenFlat.Get() : nullptr;
+  // A slide past the last clip keeps the last clip, as the reader itself leaves it.
+  const int last = static_cast<int>(_story->slides.size()) - 1;
+  const int slide = std::clamp(reader ? reader->CurrentSlide() : 0, 0, last);
+  m->SetSlide(_story->slides[static_cast<std::size_t>(slide)]);
+}
+
 void StoryViewer::PutText(const std::string& text) {
   if (engine::RichText* out = _components.storyText.Get())
     out->SetText(text);
@@ -148,6 +183,7 @@ void StoryViewer::UpdateUI() {
 void StoryViewer::ResetParams() {
   SetMute(Voice(), false);
   SetMute(Music(), false);
+  _voiceAwaitsRest = false;
   if (engine::Scrollbar* s = Scroll()) s->SetValue(1);
   if (MusicManager* m = Manager()) m->SetVoiceTime(0);
   autoScroll = true;
@@ -155,6 +191,14 @@ void StoryViewer::ResetParams() {
 }
 
 void StoryViewer::StartAutoscroll() {
+  // A flick still coasting: the voice goes on from where the text is now, not from where the
+  // finger let go, so the text does not jump back.
+  if (_voiceAwaitsRest) {
+    _voiceAwaitsRest = false;
+    if (engine::ScrollRect* view = _components.scrollRect.Get()) view->StopMovement();
+    if (engine::Scrollbar* s = Scroll())
+      if (MusicManager* m = Manager()) m->SetVoiceTime(1 - s->value);
+  }
   autoScroll = true;
   // A source that already plays (restarted on return from the background) must not start
   // over, or the text would jump back to the top.
@@ -191,6 +235,7 @@ void StoryViewer::UnmuteMusic() {
 }
 
 void StoryViewer::OnPointerDown() {
+  _voiceAwaitsRest = false;
   _privAutoScroolState = autoScroll;
   engine::AudioSource* voice = Voice();
   engine::AudioSource* music = Music();
@@ -208,9 +253,31 @@ void StoryViewer::OnPointerUp() {
   if (_privAutoScroolState) autoScroll = true;
   SetMute(Voice(), _voiceWasMuted);
   SetMute(Music(), _musicWasMuted);
+  // Following the voice, the text stays where the voice was sent; left to itself, it may
+  // coast on, and the voice follows it to where it stops.
+  if (autoScroll) {
+    if (engine::ScrollRect* view = _components.scrollRect.Get()) view->StopMovement();
+  } else {
+    _voiceAwaitsRest = true;
+  }
+}
+
+void StoryViewer::FollowTheTextToRest() {
+  if (!_voiceAwaitsRest) return;
+  engine::ScrollRect* view = _components.scrollRect.Get();
+  engine::Scrollbar* s = _components.scroll.Get();
+  MusicManager* m = MusicManager::inst.Get();
+  if (!view || !s || !m) {
+    _voiceAwaitsRest = false;
+    return;
+  }
+  if (!view->IsSettled()) return;
+  _voiceAwaitsRest = false;
+  m->SetVoiceTime(1 - s->value);
 }
 
 void StoryViewer::OnFixedStep() {
+  FollowTheTextToRest();
   if (!autoScroll) return;
   MusicManager* m = MusicManager::inst.Get();
   engine::Scrollbar* s = _components.scroll.Get();

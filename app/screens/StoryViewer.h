@@ -40,6 +40,12 @@ class StoryViewer : public engine::Component {
   // with slides as text (Init leaves the text alone for those). Throws MissingTextError, with
   // nothing changed.
   void ShowText(const std::string& taleId);
+  // Reading a tale with slides as one text (the older preview's text button): its text, and
+  // the whole-tale voice instead of the slide clips, so it is narrated and scrolls like any
+  // scrolling tale. Throws MissingTextError, with nothing changed.
+  void ReadAsText(const std::string& taleId);
+  // Back to the slides after that: the slide reader's clip and the slide mode again.
+  void ReadAsSlides();
   void UpdateUI();
   // Opening the reading screen: both sources audible, the text and the voice at the start.
   void ResetParams();
@@ -72,6 +78,13 @@ class StoryViewer : public engine::Component {
   engine::Scrollbar* Scroll() const;
   void SetMute(engine::AudioSource* source, bool mute);
   void PutText(const std::string& text);
+  // A flick goes on coasting after the release; with the text its own master the voice is
+  // moved again once the text has come to rest, so the two agree.
+  void FollowTheTextToRest();
+
+  // The last tale Init prepared, for reading a tale with slides as text and back.
+  std::shared_ptr<const Story> _story;
+  bool _voiceAwaitsRest = false;
 
   bool _privAutoScroolState = false;
   bool _voiceWasMuted = false;

@@ -26,6 +26,7 @@
 #include "engine/runtime/SceneDrawer.h"
 #include "engine/runtime/ScriptContext.h"
 #include "engine/runtime/ScriptError.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
 
 namespace engine {
@@ -269,6 +270,39 @@ class ExpectActiveStep : public ScriptStep {
  private:
   std::string _path;
   bool _expected = false;
+};
+
+// The object's world rectangle lies within its root canvas, which covers the screen: a panel
+// pushed off the screen is active but neither seen nor touched.
+class ExpectOnScreenStep : public ScriptStep {
+ public:
+  explicit ExpectOnScreenStep(const ScriptArgs& a) {
+    a.Expect(1, "PATH");
+    _path = a.Word(0);
+  }
+  Progress Tick(ScriptContext& ctx) override {
+    const std::string where = "expect-on-screen " + _path;
+    SceneObject* o = FindObject(ctx.world, _path);
+    if (!o) throw ScriptError(where + ": no object at that path");
+    if (!o->ActiveInHierarchy()) throw ScriptError(where + ": the object is not active");
+    const SceneObject* canvas = nullptr;
+    for (const SceneObject* p = o; p; p = p->Parent())
+      if (const Canvas* c = p->GetComponent<Canvas>(); c && c->IsRootCanvas()) canvas = p;
+    if (!canvas) throw ScriptError(where + ": the object is not under a canvas");
+    const UiRect r = Layout::WorldRect(*o), screen = Layout::WorldRect(*canvas);
+    // Half a pixel of rounding either way.
+    constexpr float kSlack = 0.5f;
+    if (r.XMin() < screen.XMin() - kSlack || r.YMin() < screen.YMin() - kSlack ||
+        r.XMax() > screen.XMax() + kSlack || r.YMax() > screen.YMax() + kSlack)
+      throw ScriptError(fmt::format(
+          "{}: its rectangle ({} {})-({} {}) is not within the canvas ({} {})-({} {})", where,
+          r.XMin(), r.YMin(), r.XMax(), r.YMax(), screen.XMin(), screen.YMin(), screen.XMax(),
+          screen.YMax()));
+    return Progress::Done;
+  }
+
+ private:
+  std::string _path;
 };
 
 bool IsNumeric(ValueKind k) {
@@ -549,6 +583,7 @@ Table& TheTable() {
         return std::make_unique<ExpectValueStep>(a, compare);
       });
     t.Add("expect-no-log", Make<ExpectNoLogStep>());
+    t.Add("expect-on-screen", Make<ExpectOnScreenStep>());
     t.Add("expect-setting", Make<ExpectSettingStep>());
     t.Add("wait-log", Make<WaitLogStep>());
     t.Add("wait-active", Make<WaitActiveStep>());

@@ -169,6 +169,18 @@ void ScrollRect::SetVerticalNormalizedPosition(float v) { SetNormalizedPosition(
 float ScrollRect::HorizontalNormalizedPosition() const { return NormalizedPosition(0); }
 void ScrollRect::SetHorizontalNormalizedPosition(float h) { SetNormalizedPosition(0, h); }
 
+bool ScrollRect::IsSettled() const {
+  if (_dragging) return false;
+  // Less than half a unit from the edge counts as back: the spring only nears it.
+  constexpr float kBack = 0.5f;
+  const Vec2 offset = movementType == MovementType::Elastic ? Offset(ContentPosition()) : Vec2{};
+  for (int axis = 0; axis < 2; ++axis) {
+    if (!(axis == 0 ? horizontal : vertical)) continue;
+    if (At(velocity, axis) != 0 || std::abs(At(offset, axis)) >= kBack) return false;
+  }
+  return true;
+}
+
 bool ScrollRect::HandlesPointerEvent(PointerEventType type) const {
   return type == PointerEventType::PointerDown || type == PointerEventType::BeginDrag ||
          type == PointerEventType::Drag || type == PointerEventType::EndDrag;

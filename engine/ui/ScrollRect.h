@@ -43,6 +43,8 @@ class ScrollRect : public Component, public PointerHandler {
   void SetHorizontalNormalizedPosition(float h);
   void StopMovement() { velocity = {}; }
   bool IsDragging() const { return _dragging; }
+  // Neither held nor moving by itself: not coasting, and not springing back from past an edge.
+  bool IsSettled() const;
 
   bool HandlesPointerEvent(PointerEventType type) const override;
   void OnPointerDown(const PointerEvent& e) override;

@@ -1114,7 +1114,10 @@ class Main:
                           set_active(self.music_mute, True), set_active(self.music_unmute, False),
                           set_active(self.text_close_older, True),
                           set_active(self.text_close, False)]
+        # Each button sets the mode it reads in: the other one may have been used before.
         onclick(self.pv_play).extend([Bind(pv, "SecondScreen", "OnPlayStoryBySlides"),
+                                      set_active(self.slide_mode, True),
+                                      set_active(self.scroll_mode, False),
                                       set_active(self.reading, True),
                                       Bind(self.reading, "CanvasGroup", "SetAlpha", 1.0)]
                                      + text_screen_in)

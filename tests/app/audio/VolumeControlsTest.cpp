@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/audio/MusicManager.h"
@@ -118,6 +119,37 @@ TEST_F(VolumeSliderTest, ShowsTheVolumeOfTheChosenSource) {
   soundSlider->SoundToControl = SoundTypes::Voice;
   soundSlider->Show();
   EXPECT_FLOAT_EQ(slider->value, 1.0f);
+}
+
+// The scene's slider starts at 1 and the narrator's volume reads back as 1 too: opening it
+// changes no value, yet its percentage label must show it, as the music slider's does.
+TEST_F(VolumeSliderTest, OpeningAnnouncesTheVolumeEvenWhenTheValueIsUnchanged) {
+  Text& label = world.ActiveScene().CreateRoot("Percent").AddComponent<Text>();
+  Volume& percent = label.Owner().AddComponent<Volume>();
+  float announced = -1;
+  slider->onValueChanged.AddListener([&](float v) {
+    announced = v;
+    percent.SetVolume(v);
+  });
+  slider->SetValueWithoutNotify(1);
+  Steps(1);
+  struct Case {
+    SoundTypes kind;
+    float volume;
+    const char* shown;
+  };
+  for (const Case& c : {Case{SoundTypes::Voice, 100.0f, "100%"}, Case{SoundTypes::Music, 0.13f, "13%"},
+                        Case{SoundTypes::Music, 0.13f, "13%"}}) {
+    SCOPED_TRACE(c.shown);
+    label.SetText("");
+    announced = -1;
+    (c.kind == SoundTypes::Voice ? voice : music)->SetVolume(c.volume);
+    soundSlider->SoundToControl = c.kind;
+    soundSlider->Show();
+    EXPECT_FLOAT_EQ(announced, std::min(c.volume, 1.0f));
+    EXPECT_EQ(label.text, c.shown);
+    soundSlider->Hide();
+  }
 }
 
 TEST_F(VolumeSliderTest, ReopeningDuringTheShrinkStaysOpen) {

@@ -70,6 +70,27 @@ TEST(CharacterFigureTest, JumpOutScattersHidesTheNameAndLandsExactlyHome) {
   }
 }
 
+// A card reopened quickly calls the jump again while the last one is under way: home stays
+// where the figure was laid out, not wherever the first jump had got to.
+TEST(CharacterFigureTest, JumpOutAgainMidJumpStillLandsOnTheFirstHome) {
+  const std::vector<Vec3> places = {{-120, 15, 0}, {0, -30, 0}, {95.5f, 4, 0}};
+  for (float again : {0.0f, 0.8f, 1.3f}) {
+    SCOPED_TRACE(again);
+    Random::Seed(5);
+    FigureGroup g;
+    for (Vec3 p : places) g.Add(p);
+    for (CharacterFigure* f : g.figures) f->JumpOut();
+    g.Run(again);
+    for (CharacterFigure* f : g.figures) f->JumpOut();
+    g.Run(3.0f);
+    for (size_t i = 0; i < places.size(); ++i) {
+      EXPECT_EQ(g.figures[i]->startPos, places[i]) << i;
+      EXPECT_EQ(g.figures[i]->Owner().LocalPosition(), places[i]) << i;
+      EXPECT_TRUE(g.figures[i]->charName->Owner().ActiveSelf()) << i;
+    }
+  }
+}
+
 TEST(CharacterFigureTest, RotateAnimationDrawsAngleAndDelayFromTheFixedTable) {
   const float table[10] = {0.732585f,  0.4568742f, 0.7178031f, 0.3147726f, 0.4665375f,
                            0.6709852f, 0.8129108f, 0.3507016f, 0.8733932f, 0.1895418f};

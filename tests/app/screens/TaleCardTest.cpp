@@ -301,6 +301,45 @@ TEST_F(TaleCardTest, HideRightAfterShowIsOvertakenByTheEntranceAndDropsTheFigure
   EXPECT_FALSE(log.Contains(LogLevel::Error, "SecondScreenFlat"));
 }
 
+// Closed halfway through its entrance and opened again soon, while the closing still runs or
+// just after it: the new card plays its own entrance from the start, stays open, and its
+// figures come to rest where the group lays them out.
+TEST_F(TaleCardTest, ReopenedSoonAfterClosingPlaysOnlyItsOwnEntrance) {
+  for (float closedFor : {0.5f, 1.2f}) {
+    SCOPED_TRACE(closedFor);
+    Open(*Record());
+    Run(1.5f);
+    card->Hide();
+    Run(closedFor);
+    auto data = Record();
+    Open(*data);
+    Run(0.9f);  // the last entrance would be popping its badges and figures by now
+    ASSERT_TRUE(card->Owner().ActiveSelf());
+    ASSERT_TRUE(card->characters);
+    EXPECT_EQ(MaskHeight(), 0);
+    for (const char* path : {"Card/Play", "Card/TimeBadge", "Card/FiguresBadge", "Card/PlayersBadge"})
+      EXPECT_EQ(ScaleOf(path), 0) << path;
+    EXPECT_EQ(FiguresAlpha(), 0);
+
+    Run(6.0f);
+    EXPECT_TRUE(card->Owner().ActiveSelf());
+    EXPECT_EQ(Alpha("Card"), 1);
+    EXPECT_EQ(ScaleOf("Card/PlayersBadge"), 1);
+    EXPECT_EQ(card->Owner().ChildCount(), 10);  // one group of figures
+    const SceneObject& layout = data->charactersPreview->Root();
+    ASSERT_EQ(card->characters->characters.size(), layout.ChildCount());
+    for (std::size_t i = 0; i < layout.ChildCount(); ++i) {
+      const CharacterFigure& f = *card->characters->characters[i];
+      const Vec3 home = layout.Children()[i]->LocalPosition();
+      EXPECT_EQ(f.startPos, home) << i;
+      EXPECT_EQ(f.Owner().LocalPosition(), home) << i;
+    }
+    card->Hide();
+    Run(1.2f);
+    ASSERT_FALSE(card->Owner().ActiveSelf());
+  }
+}
+
 TEST_F(TaleCardTest, BackButtonClosesThroughThePreviewChain) {
   Open(*Record());
   Run(3.5f);
