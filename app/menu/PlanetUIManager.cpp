@@ -22,6 +22,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/Text.h"
 
@@ -143,10 +144,22 @@ bool PlanetUIManager::UpdateCarousel(const char* field,
     WarnOnce("contentStep is 0; the carousels are not followed");
     return false;
   }
-  const float pages = carousel->Position().x / contentStep;
+  const float pages = ViewportX(*carousel) / contentStep;
   value = std::fabs(pages);
   if (wheel) wheel->SetEulerAngles({0, 0, -kDegreesPerPage * pages});
   return true;
+}
+
+float PlanetUIManager::ViewportX(const engine::SceneObject& carousel) {
+  // Measured inside the carousel's own view, so shrinking or moving the planets view (the
+  // side menu) turns no page; in screen pixels at the canvas's scale, as contentStep is.
+  const engine::SceneObject* viewport = carousel.Parent();
+  if (!viewport) return carousel.Position().x;
+  float x = viewport->InverseTransformPoint(carousel.Position()).x;
+  if (viewport->Rect()) x -= engine::Layout::LocalRect(*viewport).XMin();
+  const engine::SceneObject* root = viewport;
+  while (root->Parent()) root = root->Parent();
+  return x * root->LocalScale().x;
 }
 
 void PlanetUIManager::UpdateBackgrounds() {
