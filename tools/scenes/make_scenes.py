@@ -521,7 +521,7 @@ class Main:
         content = snap.add(Node("Content", rect=rect(amin=(0, 0.5), pivot=(0, 0.5),
                                                      size=(1080 * len(pages), 1920))))
         snap.comps.append(Comp("ScrollSnap", content=Ref(content), pageWidth=1080,
-                               snapSpeed=9, decelerationRate=0.135))
+                               snapSpeed=9))
         made = []
         for k, page in enumerate(pages):
             made.append(self.page(content, k, page, russian))
