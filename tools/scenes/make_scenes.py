@@ -602,10 +602,13 @@ class Main:
         side = self.canvas.add(Node("SideMenu", rect=rect(amin=(0, 0), amax=(0, 1),
                                                          pivot=(0, 0.5), size=(620, 0))))
         self.side = side
+        # The title band and the list header stay up while the side menu is open, so nothing
+        # of the side menu may reach into the top 260 px: their buttons would cover it. The
+        # way back sits over the planets, which the side menu moves to the right.
         self.back_to_planets = self.canvas.add(icon_button(
-            "BackToPlanets", at(110, 1810, 120, 120), "pictures/ui/back.svg"))
+            "BackToPlanets", at(855, 1560, 120, 120), "pictures/ui/back.svg"))
         entries = []
-        tales = side.add(Node("Tales", rect=at(40, 1080, 560, 720, pivot=(0, 0)), comps=[
+        tales = side.add(Node("Tales", rect=at(40, 940, 560, 700, pivot=(0, 0)), comps=[
             image("pictures/ui/panel.svg", raycast=False)]))
         grid = tales.add(Node("Grid", rect=stretch((20, 20, 20, 20)), comps=[
             Comp("GridLayoutGroup", cellSize=[250, 112], spacing=[20, 20],
@@ -618,12 +621,12 @@ class Main:
             self.side_tales.append(b)
         entries.append(tales)
         # Left-aligned with the tale panel above, at x 40 like it.
-        entry = lambda y: at(40, y, 560, 110, pivot=(0, 0.5))
-        self.side_language = side.add(label_button("Language", entry(940), "Язык / Language"))
-        self.side_rate = side.add(label_button("Rate", entry(810), "Оценить"))
-        self.side_shop = side.add(label_button("Shop", entry(680), "Магазин"))
-        self.side_social = side.add(label_button("Social", entry(550), "Мы в сети"))
-        self.side_debug = side.add(label_button("Service", entry(420), "Служебное"))
+        entry = lambda y: at(40, y, 560, 100, pivot=(0, 0.5))
+        self.side_language = side.add(label_button("Language", entry(875), "Язык / Language"))
+        self.side_rate = side.add(label_button("Rate", entry(760), "Оценить"))
+        self.side_shop = side.add(label_button("Shop", entry(645), "Магазин"))
+        self.side_social = side.add(label_button("Social", entry(530), "Мы в сети"))
+        self.side_debug = side.add(label_button("Service", entry(415), "Служебное"))
         video = side.add(Node("Video", rect=at(40, 60, 560, 315, pivot=(0, 0)), comps=[
             image(color="#ffffffff", raycast=False)]))
         video.comps += [Comp("VideoPlayer", clip=Asset(MENU_VIDEO), isLooping=False,
