@@ -253,6 +253,7 @@ void PlanetUIManager::OnPlay(const std::string& id) {
       return;
     }
     preview->Init(tale);
+    _openedSinceLoading = true;
     engine::Log::Info("open tale: " + id);
     return;
   }
@@ -275,6 +276,7 @@ void PlanetUIManager::OnPlay(const std::string& id) {
   }
   card->Init(*found);
   card->Show();
+  _openedSinceLoading = true;
   engine::Log::Info("open tale: " + id);
 }
 
@@ -289,6 +291,7 @@ void PlanetUIManager::HideFirstScreens() {
 }
 
 void PlanetUIManager::ShowLoading() {
+  _openedSinceLoading = false;
   HideFirstScreens();
   if (LockScreen* lock = lockScreen.Get()) {
     lock->Owner().SetActive(true);
@@ -331,6 +334,9 @@ void PlanetUIManager::HideLoading() {
   SetPlayButtons(firstScreens, true);
   SetPlayButtons(englishFirstScreens, true);
   SetObjectActive(lockScreen.Get(), false);
+  // No tale's screen came up to cover the menu: it shows its buttons again, or the faded ones
+  // would stay invisible and still take taps.
+  if (!_openedSinceLoading) FadeButtons(1);
 }
 
 void PlanetUIManager::FadeButtons(float to, float /*time*/) { FadeButtons(to); }

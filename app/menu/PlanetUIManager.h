@@ -145,5 +145,6 @@ class PlanetUIManager : public engine::Component, public IContentValue {
 
   bool inited = false;
   int _page = -1;
+  bool _openedSinceLoading = false;  // a tale's screen opened after the last ShowLoading
   std::vector<std::string> _warned;
 };

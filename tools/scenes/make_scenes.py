@@ -1091,8 +1091,9 @@ class Main:
         self.card_back.comp("Button").fields["onClick"].extend([
             Bind(self.slide_reader, "ThirdScreenFlat", "Hide"),
             Bind(self.music, "MusicManager", "PlayClickSound")])
-        # The loading overlay faded the main screen's buttons out; they return with it.
-        self.list_back.comp("Button").fields["onClick"].append(
+        # The loading overlay faded the menu's buttons out under the tale; they return with
+        # the menu.
+        self.card_back.comp("Button").fields["onClick"].append(
             Bind(self.view, "PlanetUIManager", "FadeButtons", 1.0))
 
     def wire_preview(self):
@@ -1122,7 +1123,8 @@ class Main:
                                            set_active(self.slide_mode, False),
                                            set_active(self.scroll_mode, True)] + text_screen_in)
         onclick(self.pv_close).extend([Bind(pv, "SecondScreen", "Hide"),
-                                       Bind(self.slide_reader, "ThirdScreenFlat", "Hide")])
+                                       Bind(self.slide_reader, "ThirdScreenFlat", "Hide"),
+                                       Bind(self.view, "PlanetUIManager", "FadeButtons", 1.0)])
         # Either close button also closes the older text when it is open.
         for close in (self.text_close, self.text_close_older):
             onclick(close).insert(0, Bind(pv, "SecondScreen", "HideText"))
