@@ -155,7 +155,6 @@ void AnimationManager::ShowMenu() {
     if (!entry) continue;
     const Vec3 right = entry->Rotation() * Vec3{1, 0, 0};
     const float v = entry->Position().x - right.x * width * 2;
-    Log::Info(fmt::format("{}", v));
     Animate::MoveFrom(*entry, Hash("x", v, "time", 0.5, "delay", static_cast<float>(i) * 0.25f,
                                    "easeType", Ease::OutSine, "islocal", true));
   }
@@ -165,6 +164,9 @@ void AnimationManager::ShowMenu() {
     menuVideo->Show();
   else
     ObjectOf(*this, menuVideo, "menuVideo");
+  // One line per opening, as ShowPlanet writes one per closing; the entries' start offsets
+  // told a reader nothing.
+  Log::Info("ShowMenu");
 }
 
 void AnimationManager::ShowMenuButDoNotTouchButtonsAndVideo() {

@@ -27,9 +27,8 @@ engine::Routine MenuVideo::MarkAsShowing() {
 void MenuVideo::PauseWithDelay(float delay) { Invoke("Pause", delay); }
 
 void MenuVideo::Pause() {
-  // A pause inside the first moments of a Show must not be undone by its keep-alive mark.
-  StopRoutine(_marking);
-  _marking = {};
+  // The keep-alive mark of a Show runs on: a pause within its first moments is followed by
+  // a rerun past the opening, so a menu reopened before its pause came keeps its video.
   isShowing = false;
   if (engine::VideoPlayer* player = videoPlayer.Get()) player->Stop();
 }

@@ -22,6 +22,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/Text.h"
 
@@ -143,10 +144,22 @@ bool PlanetUIManager::UpdateCarousel(const char* field,
     WarnOnce("contentStep is 0; the carousels are not followed");
     return false;
   }
-  const float pages = carousel->Position().x / contentStep;
+  const float pages = ViewportX(*carousel) / contentStep;
   value = std::fabs(pages);
   if (wheel) wheel->SetEulerAngles({0, 0, -kDegreesPerPage * pages});
   return true;
+}
+
+float PlanetUIManager::ViewportX(const engine::SceneObject& carousel) {
+  // Measured inside the carousel's own view, so shrinking or moving the planets view (the
+  // side menu) turns no page; in screen pixels at the canvas's scale, as contentStep is.
+  const engine::SceneObject* viewport = carousel.Parent();
+  if (!viewport) return carousel.Position().x;
+  float x = viewport->InverseTransformPoint(carousel.Position()).x;
+  if (viewport->Rect()) x -= engine::Layout::LocalRect(*viewport).XMin();
+  const engine::SceneObject* root = viewport;
+  while (root->Parent()) root = root->Parent();
+  return x * root->LocalScale().x;
 }
 
 void PlanetUIManager::UpdateBackgrounds() {
@@ -240,6 +253,7 @@ void PlanetUIManager::OnPlay(const std::string& id) {
       return;
     }
     preview->Init(tale);
+    _openedSinceLoading = true;
     engine::Log::Info("open tale: " + id);
     return;
   }
@@ -262,6 +276,7 @@ void PlanetUIManager::OnPlay(const std::string& id) {
   }
   card->Init(*found);
   card->Show();
+  _openedSinceLoading = true;
   engine::Log::Info("open tale: " + id);
 }
 
@@ -276,6 +291,7 @@ void PlanetUIManager::HideFirstScreens() {
 }
 
 void PlanetUIManager::ShowLoading() {
+  _openedSinceLoading = false;
   HideFirstScreens();
   if (LockScreen* lock = lockScreen.Get()) {
     lock->Owner().SetActive(true);
@@ -318,6 +334,9 @@ void PlanetUIManager::HideLoading() {
   SetPlayButtons(firstScreens, true);
   SetPlayButtons(englishFirstScreens, true);
   SetObjectActive(lockScreen.Get(), false);
+  // No tale's screen came up to cover the menu: it shows its buttons again, or the faded ones
+  // would stay invisible and still take taps.
+  if (!_openedSinceLoading) FadeButtons(1);
 }
 
 void PlanetUIManager::FadeButtons(float to, float /*time*/) { FadeButtons(to); }

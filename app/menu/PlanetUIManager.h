@@ -127,6 +127,9 @@ class PlanetUIManager : public engine::Component, public IContentValue {
   // Page count of one carousel, and its wheel turned to match; false without the content.
   bool UpdateCarousel(const char* field, const engine::Ref<engine::SceneObject>& carousel,
                       const engine::Ref<engine::SceneObject>& wheel, float& value);
+  // The carousel content's x from its view's left edge: 0 on the first page, −contentStep
+  // per page; without a parent, its world x.
+  static float ViewportX(const engine::SceneObject& carousel);
   void UpdateBackgrounds();
   void RussianPlanetStep();
   void EnglishPlanetStep();
@@ -142,5 +145,6 @@ class PlanetUIManager : public engine::Component, public IContentValue {
 
   bool inited = false;
   int _page = -1;
+  bool _openedSinceLoading = false;  // a tale's screen opened after the last ShowLoading
   std::vector<std::string> _warned;
 };

@@ -14,6 +14,8 @@ namespace engine {
 namespace {
 World* gCurrent = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 8;
+// Starts that keep making new components are left for the next frame after this many rounds.
+constexpr int kMaxStartRounds = 64;
 }  // namespace
 
 World::World()
@@ -127,7 +129,10 @@ void World::Step(float unscaledDelta) {
   MainThreadQueue::Drain();
   RunStarts();
   RunFixedSteps();
-  ForLive([](Component& c) { c.OnFrame(); });
+  // One switched on since the start pass (in a fixed step) waits for its start next frame.
+  ForLive([](Component& c) {
+    if (c._started) c.OnFrame();
+  });
   _routines.ResumeFrame();
   RunDelayedCalls();
   RunSystems(FramePhase::Tweens);
@@ -142,18 +147,22 @@ void World::Step(float unscaledDelta) {
 }
 
 void World::RunStarts() {
-  auto pending = std::move(_pendingStart);
-  _pendingStart.clear();
-  for (ObjectHandle h : pending) {
-    auto* c = dynamic_cast<Component*>(Object::Resolve(h));
-    if (!c) continue;
-    c->_startQueued = false;
-    if (!c->_live) {
-      continue;  // queued again when it next becomes live
+  // A start that switches others on starts them too, in this frame and before any of them
+  // gets its first frame call; the rounds end because each component starts once.
+  for (int round = 0; round < kMaxStartRounds && !_pendingStart.empty(); ++round) {
+    auto pending = std::move(_pendingStart);
+    _pendingStart.clear();
+    for (ObjectHandle h : pending) {
+      auto* c = dynamic_cast<Component*>(Object::Resolve(h));
+      if (!c) continue;
+      c->_startQueued = false;
+      if (!c->_live) {
+        continue;  // queued again when it next becomes live
+      }
+      if (c->_started) continue;
+      c->_started = true;
+      RunGuarded([&] { c->OnSceneStart(); });
     }
-    if (c->_started) continue;
-    c->_started = true;
-    RunGuarded([&] { c->OnSceneStart(); });
   }
 }
 
@@ -167,7 +176,9 @@ void World::RunFixedSteps() {
       break;
     }
     Time::BeginFixedStep();
-    ForLive([](Component& c) { c.OnFixedStep(); });
+    ForLive([](Component& c) {
+      if (c._started) c.OnFixedStep();
+    });
     Time::EndFixedStep();
   }
 }

@@ -17,7 +17,8 @@ enum class FramePhase { Input, Tweens, Late, Draw };
 // The running set of scenes and the frame loop. One frame, in this order:
 //   1. time advances; Input systems run (input was fed before the frame)
 //   2. main-thread continuations queued by tasks
-//   3. OnSceneStart of components live since the last frame
+//   3. OnSceneStart of components live since the last frame, and of those the starts switch
+//      on; a component's start always comes before its first fixed step or frame call
 //   4. fixed steps due (OnFixedStep)
 //   5. OnFrame
 //   6. routines resumed (time, frame, condition and operation waits)

@@ -12,7 +12,6 @@ namespace engine {
 namespace {
 
 constexpr double kVelocityWindow = 0.1;  // seconds of drag the release speed is taken over
-constexpr float kRestSpeed = 1;          // content units per second that count as still
 constexpr float kArrived = 0.5f;         // content units from the page that count as there
 
 }  // namespace
@@ -23,7 +22,6 @@ void ScrollSnap::Describe(TypeBuilder<ScrollSnap>& t) {
   t.Field("startingPage", &ScrollSnap::startingPage);
   t.Field("snapSpeed", &ScrollSnap::snapSpeed);
   t.Field("inertia", &ScrollSnap::inertia);
-  t.Field("decelerationRate", &ScrollSnap::decelerationRate);
   t.Field("flingSpeed", &ScrollSnap::flingSpeed);
   t.Field("onPageChanged", &ScrollSnap::onPageChanged);
   t.Field("onPageSelected", &ScrollSnap::onPageSelected);
@@ -102,8 +100,7 @@ int ScrollSnap::ClampPage(int page) const {
 
 void ScrollSnap::SnapTo(int page) {
   _target = ClampPage(page);
-  _mode = Mode::Snapping;
-  _velocity = 0;
+  _snapping = true;
 }
 
 void ScrollSnap::GoToPage(int page) {
@@ -120,8 +117,7 @@ void ScrollSnap::SetPage(int page) {
   EnsureOrigin();
   _target = ClampPage(page);
   SetContentX(_origin - static_cast<float>(_target) * PageWidth());
-  _mode = Mode::Resting;
-  _velocity = 0;
+  _snapping = false;
   NotePage();
 }
 
@@ -133,21 +129,18 @@ void ScrollSnap::NotePage() {
 }
 
 bool ScrollSnap::HandlesPointerEvent(PointerEventType type) const {
-  return type == PointerEventType::PointerDown || type == PointerEventType::BeginDrag ||
-         type == PointerEventType::Drag || type == PointerEventType::EndDrag;
-}
-
-void ScrollSnap::OnPointerDown(const PointerEvent&) {
-  // A touch holds the pages where they are; a release without a drag snaps them on.
-  if (_mode == Mode::Coasting) _velocity = 0;
+  return type == PointerEventType::BeginDrag || type == PointerEventType::Drag ||
+         type == PointerEventType::EndDrag;
 }
 
 void ScrollSnap::OnBeginDrag(const PointerEvent& e) {
   if (!IsActiveAndEnabled() || !Content()) return;
   EnsureOrigin();
+  // A drag that catches the pages on their way counts from the page they were going to, so
+  // two quick flicks turn two pages.
+  _dragStartPage = _snapping ? _target : CurrentPage();
   _dragging = true;
-  _mode = Mode::Resting;
-  _velocity = 0;
+  _snapping = false;
   _dragStartX = ContentX();
   // From where the finger went down, so the pages stay under it past the drag threshold.
   _dragStartPointer = e.pressPosition;
@@ -174,15 +167,23 @@ void ScrollSnap::OnEndDrag(const PointerEvent&) {
       break;
     }
   const double span = now - from->time;
-  _velocity = span > 0 ? static_cast<float>((ContentX() - from->x) / span) : 0;
+  const float velocity = span > 0 ? static_cast<float>((ContentX() - from->x) / span) : 0;
   _samples.clear();
-  const bool fling = std::abs(_velocity) * ParentScale() >= flingSpeed;
-  _flingDirection = fling ? (_velocity < 0 ? 1 : -1) : 0;  // content left: pages forward
-  if (inertia && fling) {
-    _mode = Mode::Coasting;
-  } else {
+  if (!inertia || std::abs(velocity) * ParentScale() < flingSpeed) {
     SnapTo(CurrentPage());
+    return;
   }
+  // A flick turns one page from where the drag began, or on to the next page ahead when the
+  // drag itself went further; one against the drag's way brings back the page it began on.
+  constexpr float kEps = 1e-3f;
+  const float pos = PagePosition();
+  const int start = _dragStartPage;
+  if (velocity < 0)  // content left: pages forward
+    SnapTo(pos < start ? start
+                       : std::max(start + 1, static_cast<int>(std::ceil(pos - kEps))));
+  else
+    SnapTo(pos > start ? start
+                       : std::min(start - 1, static_cast<int>(std::floor(pos + kEps))));
 }
 
 void ScrollSnap::EnsureOrigin() {
@@ -201,7 +202,7 @@ void ScrollSnap::SettleIfDone() {
   const float targetX = _origin - static_cast<float>(_target) * PageWidth();
   if (std::abs(ContentX() - targetX) > kArrived) return;
   SetContentX(targetX);
-  _mode = Mode::Resting;
+  _snapping = false;
   NotePage();
   onPageSelected.Invoke(_target);
 }
@@ -216,22 +217,7 @@ void ScrollSnap::OnFrame() {
       _samples.erase(_samples.begin());
     return;
   }
-  if (_mode == Mode::Coasting) {
-    _velocity *= std::pow(decelerationRate, dt);
-    SetContentX(ContentX() + _velocity * dt);
-    NotePage();
-    const float pos = PagePosition();
-    const bool pastEnd = pos < 0 || pos > static_cast<float>(std::max(PageCount() - 1, 0));
-    if (std::abs(_velocity) * ParentScale() < flingSpeed * 0.5f || pastEnd ||
-        std::abs(_velocity) < kRestSpeed) {
-      // At least one page on in the direction of the fling.
-      const int page = _flingDirection > 0 ? static_cast<int>(std::ceil(pos - 1e-3f))
-                                           : static_cast<int>(std::floor(pos + 1e-3f));
-      SnapTo(page);
-    }
-    return;
-  }
-  if (_mode == Mode::Snapping) {
+  if (_snapping) {
     const float targetX = _origin - static_cast<float>(_target) * PageWidth();
     const float x = ContentX();
     SetContentX(x + (targetX - x) * Clamp01(snapSpeed * dt));

@@ -13,20 +13,20 @@ template <class T>
 class TypeBuilder;
 
 // A horizontal pager. Dragging (finger or mouse) anywhere on the object moves `content`
-// sideways; on release it coasts on with the drag's speed, slowing by decelerationRate per
-// second, and then snaps to a whole page. Page k puts the content at its starting x minus
+// sideways; on release it snaps to a whole page: a quick release (a flick, at least
+// flingSpeed) turns one page its way, a slow one goes to the nearest page, so a drag past
+// half a page turns it and a shorter one springs back. Page k puts the content at its starting x minus
 // k page widths, so content that starts at world x 0 sits at −k × page width on page k. The
 // pages are the content's active children; the page width is pageWidth when set, else the
 // distance between the first two pages, else the own rectangle's width (local units of the
-// content's parent). A fast release always turns at least one page its way.
+// content's parent).
 class ScrollSnap : public Component, public PointerHandler {
  public:
   Ref<SceneObject> content;  // none: the first child
   float pageWidth = 0;
   int startingPage = 0;
   float snapSpeed = 10;  // 1/s: share of the remaining way closed per second
-  bool inertia = true;
-  float decelerationRate = 0.135f;
+  bool inertia = true;        // false: flicks count as slow releases
   float flingSpeed = 400;     // screen pixels per second that count as a fling
   Event<int> onPageChanged;   // the nearest page changed (while dragging or moving)
   Event<int> onPageSelected;  // came to rest on a page
@@ -38,7 +38,7 @@ class ScrollSnap : public Component, public PointerHandler {
   // The content's position in pages: 0 on the first, 2.5 half-way from the third to the fourth.
   float PagePosition() const;
   bool IsDragging() const { return _dragging; }
-  bool IsMoving() const { return _mode != Mode::Resting; }
+  bool IsMoving() const { return _snapping; }
 
   // Moves there (snapping at snapSpeed); pages beyond the ends are clamped.
   void GoToPage(int page);
@@ -48,7 +48,6 @@ class ScrollSnap : public Component, public PointerHandler {
   void SetPage(int page);
 
   bool HandlesPointerEvent(PointerEventType type) const override;
-  void OnPointerDown(const PointerEvent& e) override;
   void OnBeginDrag(const PointerEvent& e) override;
   void OnDrag(const PointerEvent& e) override;
   void OnEndDrag(const PointerEvent& e) override;
@@ -60,7 +59,6 @@ class ScrollSnap : public Component, public PointerHandler {
   void OnFrame() override;
 
  private:
-  enum class Mode { Resting, Coasting, Snapping };
   SceneObject* Content() const;
   void EnsureOrigin();
   float ContentX() const;
@@ -76,9 +74,8 @@ class ScrollSnap : public Component, public PointerHandler {
   float _origin = 0;  // content x on page 0
   float _dragStartX = 0;
   Vec2 _dragStartPointer;
-  float _velocity = 0;  // content units per second
-  int _flingDirection = 0;
-  Mode _mode = Mode::Resting;
+  int _dragStartPage = 0;
+  bool _snapping = false;
   int _target = 0;
   int _notedPage = -1;
   struct Sample {

@@ -524,7 +524,7 @@ class Main:
         content = snap.add(Node("Content", rect=rect(amin=(0, 0.5), pivot=(0, 0.5),
                                                      size=(1080 * len(pages), 1920))))
         snap.comps.append(Comp("ScrollSnap", content=Ref(content), pageWidth=1080,
-                               snapSpeed=9, decelerationRate=0.135))
+                               snapSpeed=9))
         made = []
         for k, page in enumerate(pages):
             made.append(self.page(content, k, page, russian))
@@ -605,10 +605,13 @@ class Main:
         side = self.canvas.add(Node("SideMenu", rect=rect(amin=(0, 0), amax=(0, 1),
                                                          pivot=(0, 0.5), size=(620, 0))))
         self.side = side
+        # The title band and the list header stay up while the side menu is open, so nothing
+        # of the side menu may reach into the top 260 px: their buttons would cover it. The
+        # way back sits over the planets, which the side menu moves to the right.
         self.back_to_planets = self.canvas.add(icon_button(
-            "BackToPlanets", at(110, 1810, 120, 120), "pictures/ui/back.svg"))
+            "BackToPlanets", at(855, 1560, 120, 120), "pictures/ui/back.svg"))
         entries = []
-        tales = side.add(Node("Tales", rect=at(40, 1080, 560, 720, pivot=(0, 0)), comps=[
+        tales = side.add(Node("Tales", rect=at(40, 940, 560, 700, pivot=(0, 0)), comps=[
             image("pictures/ui/panel.svg", raycast=False)]))
         grid = tales.add(Node("Grid", rect=stretch((20, 20, 20, 20)), comps=[
             Comp("GridLayoutGroup", cellSize=[250, 112], spacing=[20, 20],
@@ -621,12 +624,12 @@ class Main:
             self.side_tales.append(b)
         entries.append(tales)
         # Left-aligned with the tale panel above, at x 40 like it.
-        entry = lambda y: at(40, y, 560, 110, pivot=(0, 0.5))
-        self.side_language = side.add(label_button("Language", entry(940), "Язык / Language"))
-        self.side_rate = side.add(label_button("Rate", entry(810), "Оценить"))
-        self.side_shop = side.add(label_button("Shop", entry(680), "Магазин"))
-        self.side_social = side.add(label_button("Social", entry(550), "Мы в сети"))
-        self.side_debug = side.add(label_button("Service", entry(420), "Служебное"))
+        entry = lambda y: at(40, y, 560, 100, pivot=(0, 0.5))
+        self.side_language = side.add(label_button("Language", entry(875), "Язык / Language"))
+        self.side_rate = side.add(label_button("Rate", entry(760), "Оценить"))
+        self.side_shop = side.add(label_button("Shop", entry(645), "Магазин"))
+        self.side_social = side.add(label_button("Social", entry(530), "Мы в сети"))
+        self.side_debug = side.add(label_button("Service", entry(415), "Служебное"))
         video = side.add(Node("Video", rect=at(40, 60, 560, 315, pivot=(0, 0)), comps=[
             image(color="#ffffffff", raycast=False)]))
         video.comps += [Comp("VideoPlayer", clip=Asset(MENU_VIDEO), isLooping=False,
@@ -1091,8 +1094,9 @@ class Main:
         self.card_back.comp("Button").fields["onClick"].extend([
             Bind(self.slide_reader, "ThirdScreenFlat", "Hide"),
             Bind(self.music, "MusicManager", "PlayClickSound")])
-        # The loading overlay faded the main screen's buttons out; they return with it.
-        self.list_back.comp("Button").fields["onClick"].append(
+        # The loading overlay faded the menu's buttons out under the tale; they return with
+        # the menu.
+        self.card_back.comp("Button").fields["onClick"].append(
             Bind(self.view, "PlanetUIManager", "FadeButtons", 1.0))
 
     def wire_preview(self):
@@ -1125,7 +1129,8 @@ class Main:
                                            set_active(self.slide_mode, False),
                                            set_active(self.scroll_mode, True)] + text_screen_in)
         onclick(self.pv_close).extend([Bind(pv, "SecondScreen", "Hide"),
-                                       Bind(self.slide_reader, "ThirdScreenFlat", "Hide")])
+                                       Bind(self.slide_reader, "ThirdScreenFlat", "Hide"),
+                                       Bind(self.view, "PlanetUIManager", "FadeButtons", 1.0)])
         # Either close button also closes the older text when it is open.
         for close in (self.text_close, self.text_close_older):
             onclick(close).insert(0, Bind(pv, "SecondScreen", "HideText"))

@@ -181,8 +181,10 @@ TEST_F(LegacyMenu, ShowMenuShrinksThePlanetsAsideAndSlidesEntriesInOneAfterAnoth
   const std::vector<float> from = {100 - 2160, 110 + 2160, 120 - 2160, 130 - 2160};
   for (int i = 0; i < 4; ++i) {
     EXPECT_NEAR(entries[i]->LocalPosition().x, from[i], 1e-2) << i;
-    EXPECT_TRUE(log.Contains(std::to_string(static_cast<int>(from[i])))) << i;
+    // One line for the opening, not one number per entry.
+    EXPECT_FALSE(log.Contains(std::to_string(static_cast<int>(from[i])))) << i;
   }
+  EXPECT_EQ(log.Count("ShowMenu"), 1);
   EXPECT_TRUE(InMenuState());
   EXPECT_FALSE(anim->backToPlanetsButton->Position() == Vec3{});
   EXPECT_EQ(anim->backToPlanetsButton->LocalPosition(), (Vec3{-400, 800, 0}));

@@ -86,16 +86,17 @@ TEST_F(LoadingOverlayTest, CoversTheMenuInThePageColourAndUncoversIt) {
   EXPECT_EQ(lock->lockText->text, "earlier");
   for (const auto& g : menu->firstScreenButtonsToHide) EXPECT_EQ(g->alpha, 0);
 
-  // Repeated covers are not counted: one uncover ends them all.
+  // Repeated covers are not counted: one uncover ends them all. No tale opened, so the
+  // menu's buttons come back with it.
   Call("ShowLoading");
   Call("HideLoading");
   EXPECT_EQ(PlayButtonsShown(), std::vector<bool>(5, true));
   EXPECT_FALSE(lock->Owner().ActiveSelf());
   EXPECT_EQ(lock->lockText->color, (Color{0.2f, 0.25f, 0, 1}));
-  for (const auto& g : menu->firstScreenButtonsToHide) EXPECT_EQ(g->alpha, 0);
-
-  Call("FadeButtons", Arg::Float(1));
   for (const auto& g : menu->firstScreenButtonsToHide) EXPECT_EQ(g->alpha, 1);
+
+  Call("FadeButtons", Arg::Float(0));
+  for (const auto& g : menu->firstScreenButtonsToHide) EXPECT_EQ(g->alpha, 0);
   menu->FadeButtons(0.3f, 0.5f);
   for (const auto& g : menu->firstScreenButtonsToHide) EXPECT_FLOAT_EQ(g->alpha, 0.3f);
 }

@@ -93,14 +93,33 @@ TEST_F(MenuVideoTest, PauseWithDelayStopsItForGood) {
   EXPECT_FALSE(player->IsPlaying());
 }
 
-TEST_F(MenuVideoTest, PauseRightAfterShowIsNotUndoneByTheKeepAlive) {
+TEST_F(MenuVideoTest, APauseWithinTheFirstMomentsOfAShowIsFollowedByARerunPastTheOpening) {
   video->Show();
   video->PauseWithDelay(0.1f);
-  Run(0.5f);
+  Run(0.15f);
   EXPECT_FALSE(player->IsPlaying());
-  EXPECT_FALSE(video->IsShowing());
-  Run(3.0f);
+  Run(0.2f);  // the show's 0.3 s mark has passed
+  EXPECT_TRUE(video->IsShowing());
+  EXPECT_TRUE(player->IsPlaying());
+  EXPECT_NEAR(player->Time(), MenuVideo::kRestartAt, 0.05);
+}
+
+// The side menu closed and opened again before the closing's pause came: the video plays on,
+// past its end too.
+TEST_F(MenuVideoTest, ReopenedBeforeThePauseCameTheVideoKeepsRunning) {
+  video->Show();
+  Run(1.0f);
+  video->PauseWithDelay(0.3f);
+  Run(0.1f);
+  video->Show();
+  Run(0.25f);  // the pause has come
   EXPECT_FALSE(player->IsPlaying());
+  Run(0.1f);  // and the reopening's mark
+  EXPECT_TRUE(video->IsShowing());
+  EXPECT_TRUE(player->IsPlaying());
+  EXPECT_NEAR(player->Time(), MenuVideo::kRestartAt, 0.05);
+  EXPECT_GT(RunToRerun(4.0f), 2.95);
+  EXPECT_TRUE(player->IsPlaying());
 }
 
 TEST_F(MenuVideoTest, OperationsAreBindableByName) {

@@ -176,6 +176,28 @@ TEST_F(PlanetCarouselTest, WheelTurnsAQuarterPerPageAndBackgroundsFadeIn) {
   EXPECT_FLOAT_EQ(menu->backgrounds[2]->color.r, 1);
 }
 
+// The side menu shrinks the planets view to half and moves it aside: the carousel inside it
+// stays on its page, the wheel stays put and no turn is logged.
+TEST_F(PlanetCarouselTest, ShrinkingAndMovingTheViewAroundTheCarouselTurnsNoPage) {
+  SceneObject& view = menu->Owner().CreateChild("View");
+  SceneObject& carousel = view.CreateChild("Carousel");
+  menu->content = &carousel.CreateChild("Content");
+  menu->content->SetLocalPosition({-kStep, 0, 0});
+  world.Step(kFrame);
+  ASSERT_NEAR(menu->contentValue, 1, 1e-4f);
+  const float wheel = Turned(*menu->planetsCenter);
+  const auto turns = log.Count("menu page");
+  for (float t : {0.25f, 0.5f, 1.0f, 0.0f}) {
+    const float s = 1 - 0.5f * t;
+    view.SetLocalScale({s, s, s});
+    view.SetPosition({360 * t, 0, 0});
+    world.Step(kFrame);
+    EXPECT_NEAR(menu->contentValue, 1, 1e-4f) << "view at " << t;
+    EXPECT_NEAR(Turned(*menu->planetsCenter), wheel, 1e-3f) << "view at " << t;
+  }
+  EXPECT_EQ(log.Count("menu page"), turns);
+}
+
 TEST_F(PlanetCarouselTest, EachPageTurnOfTheShownCarouselIsLoggedOnce) {
   auto pages = [&] {
     std::vector<std::string> out;

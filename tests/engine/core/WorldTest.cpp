@@ -67,6 +67,45 @@ TEST_F(WorldTest, OneFrameRunsHooksInOrder) {
   EXPECT_EQ(gCalls, (std::vector<std::string>{"r.fixed", "r.frame"}));
 }
 
+// Whoever switches a component on, and in whatever pass, its start comes before its first
+// fixed step and frame call; one switched on by another's start starts in that same frame.
+TEST_F(WorldTest, AComponentSwitchedOnLaterStartsBeforeItsFirstFrame) {
+  struct Switcher : Component {
+    Ref<SceneObject> target;
+    bool inFixedStep = false;
+    bool done = false;
+    void OnSceneStart() override {
+      if (!inFixedStep) target->SetActive(true);
+    }
+    void OnFixedStep() override {
+      if (inFixedStep && !done) target->SetActive(true), done = true;
+    }
+  };
+  for (const bool inFixedStep : {false, true}) {
+    SCOPED_TRACE(inFixedStep ? "switched on in a fixed step" : "switched on by a start");
+    World w;
+    SceneObject& off = w.ActiveScene().CreateRoot("Off");
+    off.SetActive(false);
+    off.AddComponent<Recorder>().tag = "late";
+    auto& s = w.ActiveScene().CreateRoot("Switcher").AddComponent<Switcher>();
+    s.target = &off;
+    s.inFixedStep = inFixedStep;
+    gCalls.clear();
+    w.Step(0.02f);
+    const std::vector<std::string> late =
+        inFixedStep ? std::vector<std::string>{"late.create", "late.enable"}
+                    : std::vector<std::string>{"late.create", "late.enable", "late.start",
+                                               "late.fixed", "late.frame"};
+    EXPECT_EQ(gCalls, late);
+    gCalls.clear();
+    w.Step(0.02f);
+    const std::vector<std::string> next =
+        inFixedStep ? std::vector<std::string>{"late.start", "late.fixed", "late.frame"}
+                    : std::vector<std::string>{"late.fixed", "late.frame"};
+    EXPECT_EQ(gCalls, next);
+  }
+}
+
 // A one-shot system removes itself; the system after it must still run in the same pass.
 TEST_F(WorldTest, SystemsRemovingThemselvesDoNotSkipTheNext) {
   std::vector<World::SystemId> ids(3);

@@ -49,22 +49,57 @@ TEST(ScrollSnapTest, ADragOfTwoPagesSnapsOntoTheThirdPage) {
   }
 }
 
-TEST(ScrollSnapTest, SwipesCoastOnAndStillEndOnAWholePage) {
+// Each gesture from page 1 of five, on two screen sizes: the page it comes to rest on.
+TEST(ScrollSnapTest, AFlickTurnsOnePageAndASlowDragTurnsOnlyPastHalfAPage) {
+  struct Stroke {
+    float from, to;  // screen x, in screen widths
+    int frames, hold;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Stroke> strokes;
+    int page;
+  };
+  const std::vector<Case> cases = {
+      {"a short quick flick", {{0.75f, 0.72f, 3, 0}}, 2},
+      {"a long fast flick", {{0.95f, 0.1f, 18, 0}}, 2},
+      {"a flick back", {{0.1f, 0.95f, 18, 0}}, 0},
+      {"slowly past half a page", {{0.8f, 0.25f, 90, 0}}, 2},
+      {"past half a page, held", {{0.8f, 0.25f, 40, 20}}, 2},
+      {"slowly under half a page", {{0.8f, 0.4f, 90, 0}}, 1},
+      {"back under half a page, held", {{0.2f, 0.6f, 40, 20}}, 1},
+      {"dragged back a third, then flicked on", {{0.3f, 0.63f, 40, 10}, {0.63f, 0.6f, 3, 0}}, 1},
+  };
+  for (Vec2 screen : {Vec2{1080, 1920}, Vec2{540, 960}})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << ", screen width " << screen.x);
+      Pager p(screen);
+      p.snap->SetPage(1);
+      const float y = screen.y / 2;
+      for (const Stroke& s : c.strokes)
+        p.ui.Drag({s.from * screen.x, y}, {s.to * screen.x, y}, s.frames, s.hold);
+      p.ui.Frames(180);
+      EXPECT_EQ(p.snap->CurrentPage(), c.page);
+      EXPECT_NEAR(p.ContentX(), -screen.x * static_cast<float>(c.page), 1e-3f);
+      ASSERT_FALSE(p.selected.empty());
+      EXPECT_EQ(p.selected.back(), c.page);
+    }
+}
+
+// A second flick while the first is still settling goes one page further; at the last page a
+// flick stays there.
+TEST(ScrollSnapTest, TwoQuickFlicksTurnTwoPagesAndNoneGoesPastTheEnd) {
   Pager p({1080, 1920});
-  p.ui.Drag({800, 960}, {770, 960}, 3);  // 30 px in 3 frames: a gentle swipe
+  p.ui.Drag({900, 960}, {300, 960}, 6);
+  p.ui.Frames(3);
+  EXPECT_TRUE(p.snap->IsMoving());
+  p.ui.Drag({900, 960}, {300, 960}, 6);
   p.ui.Frames(180);
-  EXPECT_NEAR(p.ContentX(), -1080, 1e-3f);
-  p.ui.Drag({500, 960}, {200, 960}, 30, 10);  // further, slowly, then held: stays
+  EXPECT_EQ(p.snap->CurrentPage(), 2);
+  p.snap->SetPage(4);
+  p.ui.Drag({900, 960}, {300, 960}, 6);
   p.ui.Frames(180);
-  EXPECT_NEAR(p.ContentX(), -1080, 1e-3f);
-  p.ui.Drag({800, 960}, {500, 960}, 3);  // a fast one coasts past the next page
-  p.ui.Frames(240);
-  const int page = p.snap->CurrentPage();
-  EXPECT_GE(page, 3);
-  EXPECT_NEAR(p.ContentX(), -1080.0f * page, 1e-3f);
-  p.ui.Drag({200, 960}, {230, 960}, 3);  // and back one, gently
-  p.ui.Frames(180);
-  EXPECT_NEAR(p.ContentX(), -1080.0f * (page - 1), 1e-3f);
+  EXPECT_NEAR(p.ContentX(), -4 * 1080, 1e-3f);
 }
 
 TEST(ScrollSnapTest, PagesCanBeTurnedFromCodeWithinTheEnds) {
