@@ -10,23 +10,15 @@
 #include <vector>
 
 #include "tests/journeys/Journey.h"
+#include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testsupport::ReadAll;
+using testsupport::Replace;
 
-// The copied pack's file becomes a real file of its own with these bytes.
-void Replace(const fs::path& file, const std::string& bytes) {
-  fs::remove(file);
-  std::ofstream(file, std::ios::binary) << bytes;
-}
 
 // The lines of the log that contain any of the texts, in order.
 std::vector<std::string> LinesWith(const std::string& log, const std::vector<std::string>& texts) {

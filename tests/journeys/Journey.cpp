@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/media/AudioClip.h"
 #include "tests/support/Files.h"
 
 namespace journeys {
@@ -79,6 +80,13 @@ fs::path Journey::CopyPack() {
   }
   data = copy;
   return copy;
+}
+
+float ClipPeak(const fs::path& file) {
+  const auto clip = engine::AudioClip::FromFile(file.string());
+  float peak = 0;
+  for (float s : clip->samples) peak = std::max(peak, std::fabs(s));
+  return peak;
 }
 
 float PeakBetween(const fs::path& wav, double from, double to) {

@@ -41,5 +41,7 @@ class Journey {
 
 // The recording's loudest sample (absolute) between two times, in seconds; 48 kHz float stereo.
 float PeakBetween(const std::filesystem::path& wav, double from, double to);
+// The loudest sample (absolute) of a sound file, such as a clip of the pack.
+float ClipPeak(const std::filesystem::path& file);
 
 }  // namespace journeys

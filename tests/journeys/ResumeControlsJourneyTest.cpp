@@ -11,12 +11,7 @@
 
 namespace {
 
-float ClipPeak(const std::filesystem::path& file) {
-  const auto clip = engine::AudioClip::FromFile(file.string());
-  float peak = 0;
-  for (float s : clip->samples) peak = std::max(peak, std::fabs(s));
-  return peak;
-}
+using journeys::ClipPeak;
 
 TEST(ResumeControlsJourney, TheNarratorKeepsItsSliderVolumeAndItsMuteThroughAResume) {
   journeys::Journey j("resume_controls");

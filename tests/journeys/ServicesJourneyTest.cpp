@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/journeys/Journey.h"
+#include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -27,12 +28,7 @@ namespace {
 constexpr double kStartLimit = 900;
 constexpr double kEventLimit = 300;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testsupport::ReadAll;
 
 // build/lanternfolk started in the background, headless, on the journey's pack and user dir.
 class RunningProgram {

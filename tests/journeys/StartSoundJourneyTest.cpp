@@ -11,13 +11,7 @@
 
 namespace {
 
-// The loudest sample of a clip of the pack.
-float ClipPeak(const std::filesystem::path& file) {
-  const auto clip = engine::AudioClip::FromFile(file.string());
-  float peak = 0;
-  for (float s : clip->samples) peak = std::max(peak, std::fabs(s));
-  return peak;
-}
+using journeys::ClipPeak;
 
 TEST(StartSoundJourney, EachScreenPlaysOnlyItsOwnSoundAndNothingClips) {
   journeys::Journey j("start_sound");

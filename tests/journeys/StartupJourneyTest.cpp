@@ -9,23 +9,15 @@
 #include <vector>
 
 #include "tests/journeys/Journey.h"
+#include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testsupport::ReadAll;
+using testsupport::Replace;
 
-// The copied pack's file becomes a real file of its own with these bytes.
-void Replace(const fs::path& file, const std::string& bytes) {
-  fs::remove(file);
-  std::ofstream(file, std::ios::binary) << bytes;
-}
 
 std::vector<std::string> ErrorLines(const std::string& log) {
   std::vector<std::string> out;

@@ -14,6 +14,13 @@ inline std::string ReadAll(const std::filesystem::path& p) {
   return s.str();
 }
 
+// The file becomes a real file of its own with these bytes (a link into a copied tree is
+// replaced, not written through).
+inline void Replace(const std::filesystem::path& file, const std::string& bytes) {
+  std::filesystem::remove(file);
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
 // A word for sh -c, quoted so nothing in it is expanded.
 inline std::string Quote(const std::string& s) {
   std::string out = "'";
