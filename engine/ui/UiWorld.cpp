@@ -53,22 +53,43 @@ void UiWorld::Remove(Canvas& c) {
   for (UiWorld* w : Registry()) Erase(w->_canvases, &c);
 }
 void UiWorld::Remove(Animator& a) {
-  for (UiWorld* w : Registry()) Erase(w->_animators, &a);
+  for (UiWorld* w : Registry()) w->Drop(w->_animators, &a);
 }
 void UiWorld::Remove(ParticleSystem& p) {
-  for (UiWorld* w : Registry()) Erase(w->_particles, &p);
+  for (UiWorld* w : Registry()) w->Drop(w->_particles, &p);
+}
+
+template <class T>
+void UiWorld::Drop(std::vector<T*>& list, T* item) {
+  // While the pass walks the list, the slot is only emptied, so the walk stays in step.
+  if (!_stepping) return Erase(list, item);
+  auto it = std::find(list.begin(), list.end(), item);
+  if (it != list.end()) *it = nullptr;
+}
+
+template <class T, class Fn>
+void UiWorld::StepEach(std::vector<T*>& list, Fn step) {
+  // Hooks run from here may add or remove components: those added wait for the next frame,
+  // those removed are skipped.
+  struct Walk {
+    UiWorld& world;
+    std::vector<T*>& list;
+    ~Walk() {
+      world._stepping = false;
+      std::erase(list, nullptr);
+    }
+  } walk{*this, list};
+  _stepping = true;
+  const std::size_t count = list.size();
+  for (std::size_t i = 0; i < count; ++i)
+    if (T* item = list[i]) step(*item);
 }
 
 void UiWorld::LatePass() {
-  // Hooks run from here may add or remove components: step over copies.
-  auto animators = _animators;
-  for (Animator* a : animators)
-    if (std::find(_animators.begin(), _animators.end(), a) != _animators.end())
-      a->Advance(a->unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
-  auto particles = _particles;
-  for (ParticleSystem* p : particles)
-    if (std::find(_particles.begin(), _particles.end(), p) != _particles.end())
-      p->Simulate(Time::DeltaTime());
+  StepEach(_animators, [](Animator& a) {
+    a.Advance(a.unscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
+  });
+  StepEach(_particles, [](ParticleSystem& p) { p.Simulate(Time::DeltaTime()); });
   LayoutPass();
 }
 

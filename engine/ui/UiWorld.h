@@ -48,12 +48,17 @@ class UiWorld {
  private:
   explicit UiWorld(World& world);
   std::vector<int> HierarchyKey(const SceneObject& o) const;
+  template <class T>
+  void Drop(std::vector<T*>& list, T* item);
+  template <class T, class Fn>
+  void StepEach(std::vector<T*>& list, Fn step);
   World* _world;
   std::unique_ptr<EventSystem> _events;
   std::vector<Canvas*> _canvases;
   std::vector<Animator*> _animators;
   std::vector<ParticleSystem*> _particles;
   RaycastSnapshot _snapshot;
+  bool _stepping = false;  // the Late pass is walking the animators or the particles
 };
 
 }  // namespace engine

@@ -103,6 +103,57 @@ TEST(AnimatorTest, ALoopingStateWrapsAndRepeatsItsEvents) {
   EXPECT_EQ(m.marks->marks.size(), 3u);      // at clip times 0.5 in each of the 2.5 loops
 }
 
+// A clip event that switches other animators off and on in the middle of the pass.
+class Switcher : public Component {
+ public:
+  std::vector<SceneObject*> off, on;
+  void Switch(float) {
+    for (SceneObject* o : off) o->SetActive(false);
+    for (SceneObject* o : on) o->SetActive(true);
+  }
+  static void Describe(TypeBuilder<Switcher>& t) { t.Operation("Switch", &Switcher::Switch); }
+};
+ENGINE_REGISTER_TYPE(Switcher);
+
+TEST(AnimatorTest, AnimatorsSwitchedByAnEventMidPassSkipThisFrameAndTheRestGoOn) {
+  UiTestScene ui;
+  auto clip = AnimationClip::Parse(R"({"events": [{"time": 0.5, "operation": "Switch"}]})",
+                                   "switch.anim.json");
+  const auto make = [&](const std::string& name, bool active) {
+    SceneObject& o = ui.canvasObject.CreateChild(name);
+    o.SetActive(active);
+    auto& a = o.AddComponent<Animator>();
+    AnimatorLayer layer;
+    layer.states = {{"Run", clip, true, 1}};
+    a.layers = {layer};
+    a.SetEnabled(false);
+    a.SetEnabled(true);
+    return &a;
+  };
+  // The first one's event turns off two that come after it and one before, and turns one on.
+  Animator* before = make("Before", true);
+  Animator* first = make("First", true);
+  Switcher& switcher = first->Owner().AddComponent<Switcher>();
+  std::vector<Animator*> after;
+  for (int i = 0; i < 3; ++i) after.push_back(make("After" + std::to_string(i), true));
+  Animator* late = make("Late", false);
+  switcher.off = {&before->Owner(), &after[0]->Owner(), &after[2]->Owner()};
+  switcher.on = {&late->Owner()};
+
+  ui.Frames(30);  // the event comes in the thirtieth frame
+  const float t = 30 / 60.0f;
+  EXPECT_NEAR(first->StateTime(), t, 1e-4f);
+  EXPECT_NEAR(before->StateTime(), t, 1e-4f);                   // stepped before the event
+  EXPECT_NEAR(after[0]->StateTime(), t - 1 / 60.0f, 1e-4f);     // switched off: not stepped
+  EXPECT_NEAR(after[1]->StateTime(), t, 1e-4f);                 // the rest go on
+  EXPECT_NEAR(after[2]->StateTime(), t - 1 / 60.0f, 1e-4f);
+  EXPECT_NEAR(late->StateTime(), 0, 1e-4f);                     // switched on: next frame
+  ui.Frames(1);
+  EXPECT_NEAR(late->StateTime(), 1 / 60.0f, 1e-4f);
+  EXPECT_NEAR(after[0]->StateTime(), t - 1 / 60.0f, 1e-4f);
+  EXPECT_NEAR(after[1]->StateTime(), t + 1 / 60.0f, 1e-4f);
+}
+
 TEST(AnimatorTest, AStateThatDoesNotExistChangesNothing) {
   AnimatedMenu m;
   m.animator->Play("Open");
