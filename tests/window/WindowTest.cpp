@@ -19,6 +19,7 @@
 
 #include "engine/core/BuildInfo.h"
 #include "tests/support/Files.h"
+#include "tests/support/XServer.h"
 
 extern char** environ;
 
@@ -129,17 +130,6 @@ std::vector<std::string> Environment(const std::vector<std::string>& drop,
   return out;
 }
 
-// A display number no X server holds, from this process's id.
-int FreeDisplay() {
-  for (int k = 0; k < 200; ++k) {
-    const int n = 100 + (static_cast<int>(getpid()) + k) % 800;
-    if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock") &&
-        !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-      return n;
-  }
-  return -1;
-}
-
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -172,20 +162,10 @@ class WindowTest : public ::testing::Test {
 };
 
 TEST_F(WindowTest, DragTurnsThePageAndPlayOpensTheTaleCard) {
-  const int n = FreeDisplay();
-  ASSERT_GT(n, 0) << "no free X display number";
-  display = ":" + std::to_string(n);
-  Child xvfb({"Xvfb", display, "-screen", "0", "1080x1920x24", "-nolisten", "tcp"},
-             Environment({}, {}), out / "xvfb.log");
-  ASSERT_GT(xvfb.Pid(), 0) << "Xvfb did not start";
-  ASSERT_TRUE(WaitFor(
-      10s,
-      [&] {
-        return xvfb.Running() &&
-               std::system(("xwininfo -root -display " + display + " >/dev/null 2>&1").c_str()) ==
-                   0;
-      }))
-      << "Xvfb on " << display << " accepts no connections: " << ReadAll(out / "xvfb.log");
+  testsupport::XServer xvfb({"-screen", "0", "1080x1920x24"}, (out / "xvfb.log").string(),
+                            Limit(60s));
+  ASSERT_TRUE(xvfb.Ready()) << "Xvfb did not come up: " << ReadAll(out / "xvfb.log");
+  display = xvfb.Display();
 
   // English, so the second page is a tale; no sound card is needed. Under the sanitizers the
   // window's system libraries (D-Bus, the X GL driver) keep a few blocks to the end, which the

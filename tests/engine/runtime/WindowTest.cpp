@@ -2,19 +2,13 @@
 #include "engine/runtime/Window.h"
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -23,6 +17,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "tests/support/XServer.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -31,7 +26,6 @@
 #endif
 #endif
 
-extern char** environ;
 
 using namespace engine;
 
@@ -139,60 +133,15 @@ bool Installed(const std::string& tool) {
   return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// An X server of its own for one test, on a display number no other server holds.
-class Xvfb {
- public:
-  explicit Xvfb(const std::vector<std::string>& options) {
-    for (int k = 0; k < 200 && _display.empty(); ++k) {
-      const int n = 100 + (static_cast<int>(getpid()) + 7 * k) % 800;
-      if (!std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock") &&
-          !std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-        _display = ":" + std::to_string(n);
-    }
-    std::vector<std::string> argv = {"Xvfb", _display, "-nolisten", "tcp"};
-    argv.insert(argv.end(), options.begin(), options.end());
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&_pid, "Xvfb", &files, nullptr, args.data(), environ) != 0) _pid = -1;
-    posix_spawn_file_actions_destroy(&files);
-  }
-  ~Xvfb() {
-    if (_pid <= 0) return;
-    kill(_pid, SIGTERM);
-    waitpid(_pid, nullptr, 0);
-  }
-  // Waits, generously, for the server to take connections; false if it never does.
-  bool Ready() const {
-    const std::string probe = "xdpyinfo -display " + _display + " >/dev/null 2>&1";
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < end) {
-      if (_pid <= 0 || waitpid(_pid, nullptr, WNOHANG) == _pid) return false;
-      if (std::system(probe.c_str()) == 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  const std::string& Display() const { return _display; }
-
- private:
-  pid_t _pid = -1;
-  std::string _display;
-};
-
 }  // namespace
 
 // Xvfb tells its density only through the core protocol (its RandR output has no size), so
 // SDL is told to read that one.
 TEST_F(WindowSdlTest, AnXWindowGivesTheDensityOfItsDisplay) {
-  for (const char* tool : {"Xvfb", "xdpyinfo"})
-    if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
-  Xvfb x({"-screen", "0", "1080x1920x24", "-dpi", "160"});
-  ASSERT_TRUE(x.Ready()) << "Xvfb on " << x.Display() << " takes no connections";
+  if (!Installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+  testsupport::XServer x({"-screen", "0", "1080x1920x24", "-dpi", "160"}, "/dev/null",
+                         std::chrono::seconds(60));
+  ASSERT_TRUE(x.Ready()) << "Xvfb did not come up";
   env.Set("DISPLAY", x.Display().c_str());
   env.Set("WAYLAND_DISPLAY", nullptr);
   env.Set("SDL_VIDEODRIVER", nullptr);
