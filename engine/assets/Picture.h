@@ -15,6 +15,9 @@ class Picture : public Asset {
   int height = 0;
   std::vector<std::uint8_t> rgba;  // width * height * 4
   std::uint64_t version = 0;
+  // Pixels per canvas pixel: a drawing rasterised for a smaller screen keeps its design size
+  // (width / scale) with fewer pixels.
+  float scale = 1;
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/render/PictureLoader.h"
 
+#include <atomic>
+#include <cmath>
+
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/render/PngFile.h"
@@ -10,6 +13,8 @@ namespace engine {
 ENGINE_REGISTER_TYPE(Picture);
 
 namespace {
+// Loads run on pool workers too.
+std::atomic<float> gDrawScale{1.0f};
 [[maybe_unused]] const bool kRegistered = (PictureLoader::Register(), true);
 }  // namespace
 
@@ -23,7 +28,13 @@ std::shared_ptr<Asset> PictureLoader::LoadPng(const AssetRequest& request) {
 }
 
 std::shared_ptr<Asset> PictureLoader::LoadSvg(const AssetRequest& request) {
-  return SvgFile::Decode(AssetDatabase::ReadFile(request.file), request.file);
+  return SvgFile::Decode(AssetDatabase::ReadFile(request.file), request.file, DrawScale());
 }
+
+void PictureLoader::SetDrawScale(float scale) {
+  gDrawScale.store(scale > 0 && std::isfinite(scale) ? scale : 1.0f);
+}
+
+float PictureLoader::DrawScale() { return gDrawScale.load(); }
 
 }  // namespace engine

@@ -14,6 +14,10 @@ class PictureLoader {
   static void Register();
   static std::shared_ptr<Asset> LoadPng(const AssetRequest& request);
   static std::shared_ptr<Asset> LoadSvg(const AssetRequest& request);
+  // Drawings are rasterised at the size they are drawn: `scale` output pixels per canvas
+  // pixel. Set once the screen is known, before the first drawing loads.
+  static void SetDrawScale(float scale);
+  static float DrawScale();
 };
 
 }  // namespace engine

@@ -47,6 +47,8 @@ bool NaturalSize(RsvgHandle* handle, double* w, double* h) {
 
 std::shared_ptr<Picture> SvgFile::Decode(std::string_view bytes, const std::string& file,
                                          float scale) {
+  // Before `o`, so the surface drawing into its pixels goes first.
+  auto picture = std::make_shared<Picture>();
   Owned o;
   o.handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()), bytes.size(),
                                        &o.error);
@@ -64,7 +66,17 @@ std::shared_ptr<Picture> SvgFile::Decode(std::string_view bytes, const std::stri
     throw SceneError(fmt::format("{}: a {}x{} drawing is out of range (1 to {} pixels a side)",
                                  file, width, height, kMaxSide));
 
-  o.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  // Cairo draws straight into the picture's own pixels, which are then converted in place:
+  // no second copy of a large drawing is held while it loads.
+  picture->width = width;
+  picture->height = height;
+  picture->scale = scale;
+  picture->rgba.resize(static_cast<std::size_t>(width) * height * 4);
+  std::uint8_t* data = picture->rgba.data();
+  const int stride = width * 4;
+  if (cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) != stride)
+    throw SceneError(fmt::format("{}: no memory for a {}x{} picture", file, width, height));
+  o.surface = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride);
   if (cairo_surface_status(o.surface) != CAIRO_STATUS_SUCCESS)
     throw SceneError(fmt::format("{}: no memory for a {}x{} picture", file, width, height));
   o.cr = cairo_create(o.surface);
@@ -74,28 +86,20 @@ std::shared_ptr<Picture> SvgFile::Decode(std::string_view bytes, const std::stri
   cairo_surface_flush(o.surface);
 
   // Cairo keeps premultiplied 0xAARRGGBB words; pictures are straight R, G, B, A bytes.
-  auto picture = std::make_shared<Picture>();
-  picture->width = width;
-  picture->height = height;
-  picture->rgba.resize(static_cast<std::size_t>(width) * height * 4);
-  const unsigned char* data = cairo_image_surface_get_data(o.surface);
-  const int stride = cairo_image_surface_get_stride(o.surface);
-  std::uint8_t* out = picture->rgba.data();
-  for (int y = 0; y < height; ++y) {
-    const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
-    for (int x = 0; x < width; ++x, out += 4) {
-      std::uint32_t p;
-      std::memcpy(&p, row + x * 4, 4);
-      const std::uint32_t a = p >> 24;
-      auto straight = [a](std::uint32_t c) {
-        return static_cast<std::uint8_t>(
-            a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
-      };
-      out[0] = straight((p >> 16) & 0xFF);
-      out[1] = straight((p >> 8) & 0xFF);
-      out[2] = straight(p & 0xFF);
-      out[3] = static_cast<std::uint8_t>(a);
-    }
+  const std::size_t count = static_cast<std::size_t>(width) * height;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint8_t* px = data + i * 4;
+    std::uint32_t p;
+    std::memcpy(&p, px, 4);
+    const std::uint32_t a = p >> 24;
+    auto straight = [a](std::uint32_t c) {
+      return static_cast<std::uint8_t>(
+          a == 0 ? 0 : std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+    };
+    px[0] = straight((p >> 16) & 0xFF);
+    px[1] = straight((p >> 8) & 0xFF);
+    px[2] = straight(p & 0xFF);
+    px[3] = static_cast<std::uint8_t>(a);
   }
   return picture;
 }

@@ -19,6 +19,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/FontCache.h"
+#include "engine/render/PictureLoader.h"
 #include "engine/runtime/AudioOutput.h"
 #include "engine/runtime/Renderer.h"
 #include "engine/runtime/SceneDrawer.h"
@@ -202,6 +203,7 @@ int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
     return kFailed;
   }
   Screen::SetSize(renderer->Width(), renderer->Height());
+  PictureLoader::SetDrawScale(CanvasView(renderer->Width(), renderer->Height()).Scale());
   if (window) {
     Screen::SetSleepTimeoutHandler([](int timeout) {
       if (timeout == Screen::NeverSleep)

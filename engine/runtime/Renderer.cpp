@@ -101,7 +101,7 @@ std::unique_ptr<Renderer> Renderer::Offscreen(int width, int height, std::string
 }
 
 Renderer::~Renderer() {
-  for (auto& [key, c] : _textures) SDL_DestroyTexture(c.texture);
+  for (auto& [key, c] : _textures) Release(c);
   if (_white) SDL_DestroyTexture(_white);
   if (_target) SDL_DestroyTexture(_target);
   if (_renderer) SDL_DestroyRenderer(_renderer);
@@ -203,6 +203,48 @@ bool Renderer::Upload(Cached& c, const Picture& p) {
   return true;
 }
 
+void Renderer::Release(Cached& c) {
+  if (c.texture && c.content) {
+    auto s = _shared.find(c.content);
+    if (s != _shared.end() && s->second.texture == c.texture) {
+      if (--s->second.users == 0) {
+        SDL_DestroyTexture(c.texture);
+        _shared.erase(s);
+      }
+    }
+  } else if (c.texture) {
+    SDL_DestroyTexture(c.texture);
+  }
+  c.texture = nullptr;
+  c.content = 0;
+}
+
+bool Renderer::UploadShared(Cached& c, const std::shared_ptr<const Picture>& p) {
+  const std::string_view bytes(reinterpret_cast<const char*>(p->rgba.data()), p->rgba.size());
+  std::uint64_t key = std::hash<std::string_view>{}(bytes);
+  key ^= (static_cast<std::uint64_t>(p->width) << 32 | static_cast<std::uint32_t>(p->height)) *
+         0x9E3779B97F4A7C15ull;
+  if (key == 0) key = 1;
+  auto s = _shared.find(key);
+  if (s != _shared.end()) {
+    const auto sample = s->second.sample.lock();
+    if (!sample || sample->width != p->width || sample->height != p->height ||
+        sample->rgba != p->rgba)
+      return Upload(c, *p);  // cannot tell it is the same: a texture of its own
+    ++s->second.users;
+    c.texture = s->second.texture;
+    c.content = key;
+    c.width = p->width;
+    c.height = p->height;
+    c.version = p->version;
+    return true;
+  }
+  if (!Upload(c, *p)) return false;
+  _shared[key] = Shared{c.texture, 1, p};
+  c.content = key;
+  return true;
+}
+
 SDL_Texture* Renderer::Texture(const std::shared_ptr<const Picture>& picture) {
   if (!picture) return _white;
   auto [it, fresh] = _textures.try_emplace(picture.get());
@@ -210,9 +252,12 @@ SDL_Texture* Renderer::Texture(const std::shared_ptr<const Picture>& picture) {
   // The same address may come back for a new picture once the old one is gone.
   const bool same = !fresh && c.picture.lock() == picture;
   if (!same || c.version != picture->version) {
+    if (!same || c.content) Release(c);  // a shared texture is never written over
     c.picture = picture;
-    if (!Upload(c, *picture)) {
-      if (c.texture) SDL_DestroyTexture(c.texture);
+    // Pack pictures never change; pictures made at run time do, so they keep their own.
+    const bool shareable = !picture->path.empty() && picture->version == 0;
+    if (!(shareable && !c.texture ? UploadShared(c, picture) : Upload(c, *picture))) {
+      Release(c);
       _textures.erase(it);
       const std::string name = picture->path.empty() ? "a picture made at run time" : picture->path;
       if (_refused.insert(name).second)
@@ -340,7 +385,7 @@ bool Renderer::CopyRectangle(SDL_Texture* texture, const DrawList& list, const D
 void Renderer::ForgetUnused() {
   for (auto it = _textures.begin(); it != _textures.end();) {
     if (it->second.picture.expired() || _frame - it->second.usedInFrame > kKeepFrames) {
-      SDL_DestroyTexture(it->second.texture);
+      Release(it->second);
       it = _textures.erase(it);
     } else {
       ++it;

@@ -59,7 +59,7 @@ class Renderer {
   // For measuring against bare SDL calls.
   SDL_Renderer* Handle() const { return _renderer; }
   SDL_Texture* Texture(const std::shared_ptr<const Picture>& picture);
-  int TextureCount() const { return static_cast<int>(_textures.size()); }
+  int TextureCount() const { return static_cast<int>(_textures.size()); }  // pictures held
 
  private:
   struct Cached {
@@ -68,6 +68,13 @@ class Renderer {
     std::uint64_t version = 0;
     int width = 0, height = 0;
     std::uint64_t usedInFrame = 0;
+    std::uint64_t content = 0;  // the key in _shared; 0 for a texture of its own
+  };
+  // Pack pictures with the same pixels (one drawing under two names) share one texture.
+  struct Shared {
+    SDL_Texture* texture = nullptr;
+    int users = 0;
+    std::weak_ptr<const Picture> sample;  // to tell a hash collision from the same pixels
   };
   Renderer() = default;
   bool Setup(std::string* error);
@@ -76,6 +83,8 @@ class Renderer {
   // Draws a textured rectangle (any rotation) as a copy; false when the item is no rectangle.
   bool CopyRectangle(SDL_Texture* texture, const DrawList& list, const DrawItem& item);
   void ForgetUnused();
+  void Release(Cached& c);
+  bool UploadShared(Cached& c, const std::shared_ptr<const Picture>& p);
 
   SDL_Window* _window = nullptr;
   SDL_Window* _hiddenWindow = nullptr;  // offscreen with OpenGL: the context's owner
@@ -93,6 +102,7 @@ class Renderer {
   bool _drawn = false;
   std::uint64_t _frame = 0;
   std::unordered_map<const Picture*, Cached> _textures;
+  std::unordered_map<std::uint64_t, Shared> _shared;
   std::unordered_set<std::string> _refused;  // pictures warned about
   struct Scratch;                            // SDL vertices and upload buffers, kept between frames
   std::unique_ptr<Scratch> _scratch;

@@ -26,7 +26,8 @@ ENGINE_REGISTER_TYPE(Image);
 
 Vec2 Image::NativeSize() const {
   if (!sprite) return {};
-  return {static_cast<float>(sprite->width), static_cast<float>(sprite->height)};
+  const float k = sprite->scale > 0 ? sprite->scale : 1.0f;
+  return {static_cast<float>(sprite->width) / k, static_cast<float>(sprite->height) / k};
 }
 
 void Image::SetNativeSize() {

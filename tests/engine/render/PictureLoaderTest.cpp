@@ -6,8 +6,10 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Picture.h"
+#include "engine/render/PictureLoader.h"
 #include "engine/render/PngFile.h"
 #include "engine/scene/SceneError.h"
+#include "engine/ui/Image.h"
 
 namespace engine {
 namespace {
@@ -25,6 +27,7 @@ class PictureLoaderTest : public ::testing::Test {
     AssetDatabase::SetRoot(dir.string());
   }
   void TearDown() override {
+    PictureLoader::SetDrawScale(1);
     AssetDatabase::SetRoot("");
     fs::remove_all(dir);
   }
@@ -53,6 +56,25 @@ TEST_F(PictureLoaderTest, SvgIsDrawnAtItsOwnSizeWithStraightAlpha) {
   const std::uint8_t* mid = &box->rgba[(5 * 20 + 10) * 4];
   EXPECT_EQ(mid[0], 255);
   EXPECT_EQ(mid[1], 0);
+  EXPECT_NEAR(mid[3], 128, 1);
+}
+
+// On a half-size screen a drawing has a quarter of the pixels but keeps its design size.
+TEST_F(PictureLoaderTest, SvgIsRasterisedAtTheScreensScaleKeepingItsDesignSize) {
+  PictureLoader::SetDrawScale(0.5f);
+  auto lantern = AssetDatabase::Load<Picture>("art/lantern.svg");
+  ASSERT_TRUE(lantern);
+  EXPECT_EQ(lantern->width, 32);
+  EXPECT_EQ(lantern->height, 48);
+  EXPECT_EQ(lantern->rgba.size(), 32u * 48 * 4);
+  Image image;
+  image.sprite = lantern;
+  EXPECT_EQ(image.NativeSize(), (Vec2{64, 96}));
+  auto box = AssetDatabase::Load<Picture>("art/box.svg");
+  ASSERT_EQ(box->width, 10);
+  ASSERT_EQ(box->height, 5);
+  const std::uint8_t* mid = &box->rgba[(2 * 10 + 5) * 4];
+  EXPECT_EQ(mid[0], 255);
   EXPECT_NEAR(mid[3], 128, 1);
 }
 

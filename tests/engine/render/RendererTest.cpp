@@ -79,6 +79,33 @@ TEST_F(RendererTest, DynamicPictureIsUploadedAgainWhenItsVersionMovesAndLetGoWhe
   EXPECT_EQ(renderer->TextureCount(), 0);
 }
 
+// One drawing under two names is one texture; letting go of one name leaves the other drawn.
+TEST_F(RendererTest, PackPicturesWithTheSamePixelsShareOneTexture) {
+  ASSERT_TRUE(renderer) << why;
+  auto make = [](std::string path, std::vector<std::uint8_t> rgba) {
+    auto p = std::make_shared<Picture>();
+    p->width = p->height = 1;
+    p->rgba = std::move(rgba);
+    p->path = std::move(path);
+    return p;
+  };
+  auto a = make("a/cat.svg", {255, 0, 0, 255});
+  auto b = make("b/cat.svg", {255, 0, 0, 255});
+  auto other = make("b/dog.svg", {0, 255, 0, 255});
+  auto made = make("", {255, 0, 0, 255});  // made at run time: it may change, so its own
+  SDL_Texture* ta = renderer->Texture(a);
+  ASSERT_TRUE(ta);
+  EXPECT_EQ(renderer->Texture(b), ta);
+  EXPECT_NE(renderer->Texture(other), ta);
+  EXPECT_NE(renderer->Texture(made), ta);
+  a.reset();
+  DrawList list;
+  list.AddQuad(b, Square(0, 0, 64, 64), {0, 0}, {1, 1}, {1, 1, 1, 1}, -1);
+  Frame(list);
+  ExpectNear(At(Frame(list), 32, 32), {255, 0, 0, 255});
+  EXPECT_EQ(renderer->Texture(b), ta);
+}
+
 // SDL's software renderer draws large scaled-down pictures by a path of its own: they must
 // come out the same way round, mirrored and tinted as on the GPU, and stay inside the texture.
 TEST(SoftwareRendererTest, LargeScaledPicturesKeepTheirOrientationMirrorAndTint) {
