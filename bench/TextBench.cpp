@@ -1,9 +1,12 @@
 // A bundled tale's text on the reading screen (880 units wide, 46-unit type, a 1440-unit
 // window), and the same tale ten times over. First show: a fresh font and text cache set the
-// text and draw its first window. Scroll: the window moves down 24 units a frame. Whole: the
-// text drawn as one bitmap, as it was before tiles, for comparison.
+// text and draw its first window. Scroll: after that first window, the window moves down 24
+// units a frame; the slowest frame is one that draws a new row of tiles. Whole: the text
+// drawn as one bitmap, as it was before tiles, for comparison.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -79,20 +82,28 @@ void BM_TextScroll(benchmark::State& state) {
   FontCache fonts{(DataDir() / "fonts").string()};
   const Vec2 box = BoxFor(text, fonts);
   TextCache cache(fonts);
+  cache.Get({1, 1}, text, ReadingStyle(), box, 1, {0, 0, box.x, box.y}, {0, 0, kWidth, kWindow});
+  cache.EndFrame();
   float top = 0;
   std::size_t most = 0;
+  double slowest = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     const TextCache::Entry& e =
         cache.Get({1, 1}, text, ReadingStyle(), box, 1, {0, 0, box.x, box.y},
                   {0, top, kWidth, kWindow});
     benchmark::DoNotOptimize(e.shown.data());
     cache.EndFrame();
+    slowest = std::max(
+        slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
     most = std::max(most, cache.Bytes());
     top += 24;
     if (top + kWindow > box.y) top = 0;
   }
   state.counters["most_bytes_kept"] = static_cast<double>(most);
   state.counters["tiles_drawn"] = static_cast<double>(cache.TileCount());
+  state.counters["slowest_frame_ms"] = slowest;
 }
 BENCHMARK(BM_TextScroll)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
