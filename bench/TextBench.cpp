@@ -89,9 +89,8 @@ void BM_TextScroll(benchmark::State& state) {
   double slowest = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const TextCache::Entry& e =
-        cache.Get({1, 1}, text, ReadingStyle(), box, 1, {0, 0, box.x, box.y},
-                  {0, top, kWidth, kWindow});
+    const TextCache::Entry& e = cache.Get({1, 1}, text, ReadingStyle(), box, 1,
+                                          {0, 0, box.x, box.y}, {0, top, kWidth, kWindow});
     benchmark::DoNotOptimize(e.shown.data());
     cache.EndFrame();
     slowest = std::max(

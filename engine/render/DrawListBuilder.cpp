@@ -237,8 +237,7 @@ void DrawListBuilder::DrawText(const Graphic& g, const std::string& text, const 
     }
     if (ok) visible = {x0, y0, x1 - x0, y1 - y0};
   }
-  const TextCache::Entry& e =
-      _texts.Get(g.Handle(), text, style, r.Size(), scale, keep, visible);
+  const TextCache::Entry& e = _texts.Get(g.Handle(), text, style, r.Size(), scale, keep, visible);
   auto place = [&](const TextBox& b) {
     const UiRect local{r.x + b.x, r.YMax() - b.Bottom(), b.width, b.height};
     return Corners(m, local);

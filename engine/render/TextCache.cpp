@@ -52,10 +52,16 @@ const TextCache::Entry& TextCache::Get(ObjectHandle owner, std::string_view text
   const int oy = static_cast<int>(std::floor(keep.y * scale));
   const int ex = static_cast<int>(std::ceil(keep.Right() * scale));
   const int ey = static_cast<int>(std::ceil(keep.Bottom() * scale));
-  const int vx0 = std::max(ox, static_cast<int>(std::floor(visible.x * scale)));
-  const int vy0 = std::max(oy, static_cast<int>(std::floor(visible.y * scale)));
-  const int vx1 = std::min(ex, static_cast<int>(std::ceil(visible.Right() * scale)));
-  const int vy1 = std::min(ey, static_cast<int>(std::ceil(visible.Bottom() * scale)));
+  // Clamped before rounding: a nearly flat transform sees far past the box.
+  auto clamped = [](float v, int lo, int hi) {
+    return !(v >= static_cast<float>(lo)) ? lo
+           : v > static_cast<float>(hi)   ? hi
+                                          : static_cast<int>(v);
+  };
+  const int vx0 = clamped(std::floor(visible.x * scale), ox, ex);
+  const int vy0 = clamped(std::floor(visible.y * scale), oy, ey);
+  const int vx1 = clamped(std::ceil(visible.Right() * scale), ox, ex);
+  const int vy1 = clamped(std::ceil(visible.Bottom() * scale), oy, ey);
   if (vx1 <= vx0 || vy1 <= vy0) return e;
   const int tw = std::max(1, _options.tileWidth), th = std::max(1, _options.tileHeight);
   const int c0 = FloorDiv(vx0 - ox, tw), c1 = FloorDiv(vx1 - 1 - ox, tw);

@@ -41,8 +41,8 @@ TextBitmap TextRasterizer::Rasterize(const TextLayout& layout, float scale, cons
   return Rasterize(layout, scale, region, fonts);
 }
 
-TextBitmap TextRasterizer::Rasterize(const TextLayout& layout, float scale,
-                                     const PixelRect& region, FontCache& fonts) {
+TextBitmap TextRasterizer::Rasterize(const TextLayout& layout, float scale, const PixelRect& region,
+                                     FontCache& fonts) {
   TextBitmap out;
   if (!(scale > 0) || region.Empty()) return out;
   const auto& glyphs = layout.Glyphs();
@@ -73,8 +73,8 @@ TextBitmap TextRasterizer::Rasterize(const TextLayout& layout, float scale,
       const int x0 = std::max(x, region.x0), x1 = std::min(x + bm.width, region.x1);
       const int y0 = std::max(y, region.y0), y1 = std::min(y + bm.height, region.y1);
       if (x1 <= x0 || y1 <= y0) continue;
-      placed.push_back({&bm, x, y, ToByte(g.color.r), ToByte(g.color.g), ToByte(g.color.b),
-                        ToByte(g.color.a)});
+      placed.push_back(
+          {&bm, x, y, ToByte(g.color.r), ToByte(g.color.g), ToByte(g.color.b), ToByte(g.color.a)});
       minX = std::min(minX, x0);
       minY = std::min(minY, y0);
       maxX = std::max(maxX, x1);
@@ -101,7 +101,8 @@ TextBitmap TextRasterizer::Rasterize(const TextLayout& layout, float scale,
     const int y0 = std::max(p.y, minY), y1 = std::min(p.y + bm.height, maxY);
     for (int y = y0; y < y1; ++y) {
       const std::uint8_t* cov = &bm.coverage[static_cast<std::size_t>(y - p.y) * bm.width];
-      std::uint8_t* dst = &picture->rgba[(static_cast<std::size_t>(y - minY) * w + (x0 - minX)) * 4];
+      std::uint8_t* dst =
+          &picture->rgba[(static_cast<std::size_t>(y - minY) * w + (x0 - minX)) * 4];
       for (int x = x0; x < x1; ++x, dst += 4) {
         const int a = (p.a * cov[x - p.x] + 127) / 255;
         if (a == 0) continue;

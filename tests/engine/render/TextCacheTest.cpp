@@ -38,7 +38,10 @@ struct Canvas {
   int x0, y0, w, h;
   std::vector<std::uint8_t> rgba;
   Canvas(const PixelRect& r)
-      : x0(r.x0), y0(r.y0), w(r.x1 - r.x0), h(r.y1 - r.y0),
+      : x0(r.x0),
+        y0(r.y0),
+        w(r.x1 - r.x0),
+        h(r.y1 - r.y0),
         rgba(static_cast<std::size_t>(w) * h * 4, 0) {}
   void Put(const TextBitmap& b, float scale) {
     const int px = static_cast<int>(std::lround(b.area.x * scale)) - x0;
@@ -146,8 +149,7 @@ TEST(TextCacheTest, TheBudgetDropsTheTilesSeenLongestAgoButNeverWhatIsShown) {
   float last = 0;
   for (float y = 0; y + 600 < box.y; y += 100) {
     last = y;
-    const TextCache::Entry& e =
-        cache.Get({1, 1}, text, Style(), box, 1, keep, {0, y, 500, 600});
+    const TextCache::Entry& e = cache.Get({1, 1}, text, Style(), box, 1, keep, {0, y, 500, 600});
     ASSERT_FALSE(e.shown.empty());
     cache.EndFrame();
     most = std::max(most, cache.Bytes());
