@@ -216,13 +216,34 @@ void DrawListBuilder::DrawText(const Graphic& g, const std::string& text, const 
   // A little room past the rectangle, so descenders of a tight label are not cut.
   const float margin = style.fontSize * 0.25f;
   const TextBox keep{-margin, -margin, r.width + 2 * margin, r.height + 2 * margin};
-  const TextCache::Entry& e = _texts.Get(g.Handle(), text, style, r.Size(), scale, keep);
+  // Only what the screen and the clip let through is drawn: the clip's corners in the box.
+  ClipRect seen{0, 0, w.options->screenSize.x, w.options->screenSize.y};
+  if (clip >= 0) seen = seen.Intersect(w.out->clips[clip]);
+  TextBox visible = keep;
+  if (seen.Empty()) {
+    visible = {};
+  } else {
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    bool ok = true;
+    for (const Vec2 corner : {Vec2{seen.left, seen.bottom}, Vec2{seen.left, seen.top},
+                              Vec2{seen.right, seen.top}, Vec2{seen.right, seen.bottom}}) {
+      Vec2 p;
+      ok = ok && m.Invert(corner, &p);
+      const float bx = p.x - r.x, by = r.YMax() - p.y;
+      x0 = std::min(x0, bx);
+      x1 = std::max(x1, bx);
+      y0 = std::min(y0, by);
+      y1 = std::max(y1, by);
+    }
+    if (ok) visible = {x0, y0, x1 - x0, y1 - y0};
+  }
+  const TextCache::Entry& e = _texts.Get(g.Handle(), text, style, r.Size(), scale, keep, visible);
   auto place = [&](const TextBox& b) {
     const UiRect local{r.x + b.x, r.YMax() - b.Bottom(), b.width, b.height};
     return Corners(m, local);
   };
-  if (e.bitmap.picture)
-    w.out->AddQuad(e.bitmap.picture, place(e.bitmap.area), {0, 0}, {1, 1}, {1, 1, 1, a}, clip);
+  for (const TextBitmap& tile : e.shown)
+    w.out->AddQuad(tile.picture, place(tile.area), {0, 0}, {1, 1}, {1, 1, 1, a}, clip);
   if (field && field->CaretVisible()) {
     const auto& glyphs = e.layout.Glyphs();
     const int at = std::clamp(field->caretPosition, 0, static_cast<int>(glyphs.size()));

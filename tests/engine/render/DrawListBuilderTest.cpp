@@ -212,6 +212,32 @@ TEST_F(DrawListBuilderTest, TextIsSetOnceAndAgainOnlyWhenItChanges) {
   EXPECT_EQ(builder.Texts().Size(), 0u);
 }
 
+TEST_F(DrawListBuilderTest, AVeryLongTextDrawsOnlyTheTilesItsMaskShows) {
+  options.screenSize = {400, 800};
+  SceneObject& window = UiTestScene::Box(ui.canvasObject, "Window", {0, 0}, {1000, 1000});
+  window.AddComponent<Mask>().showMaskGraphic = false;
+  window.AddComponent<Image>();
+  SceneObject& label = UiTestScene::Box(window, "Tale", {0, 0}, {900, 24000});
+  auto& text = label.AddComponent<Text>();
+  for (int i = 0; i < 700; ++i) text.text += "Колобок, Колобок, я тебя съем!\n";
+  text.fontSize = 30;
+  DrawList list = Build();
+  const ClipRect clip = list.clips.at(0);
+  int tall = 0, quads = 0;
+  for (const Shape& s : Shapes(list)) {
+    ASSERT_TRUE(s.picture);
+    ++quads;
+    tall += s.picture->height;
+    EXPECT_LT(s.picture->height, 4096);
+    EXPECT_TRUE(s.bounds.top > clip.bottom && s.bounds.bottom < clip.top);
+  }
+  EXPECT_GT(quads, 0);
+  EXPECT_LE(tall, (clip.top - clip.bottom) + 2 * 512);  // not 24000 units at 0.37 pixels each
+  // Scrolled off the screen altogether, nothing is drawn.
+  label.Rect()->anchoredPosition = {0, 30000};
+  EXPECT_TRUE(Shapes(Build()).empty());
+}
+
 TEST_F(DrawListBuilderTest, FocusedInputFieldShowsItsCaretAtTheCaretPosition) {
   SceneObject& fieldObject = UiTestScene::Box(ui.canvasObject, "Name", {0, 0}, {600, 100});
   auto& field = fieldObject.AddComponent<InputField>();
