@@ -371,6 +371,8 @@ void PackValidator::CheckStory(const std::string& id, const std::string& packPat
       if (required) Error(packPath, field, "no clip");
     } else if (c->frames <= 0) {
       Error(packPath, field, fmt::format("{} holds no sound", c->path));
+    } else if (std::string why; !c->ReadsThrough(&why)) {
+      Error(packPath, field, why);  // a long clip was only sampled at load
     }
   };
   clip("startScreenMusic", story->startScreenMusic, true);

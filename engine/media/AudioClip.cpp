@@ -16,11 +16,15 @@ extern "C" {
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeBuilder.h"
+#include "engine/media/ClipStream.h"
 #include "engine/media/Mixer.h"
 #include "engine/scene/SceneError.h"
 
 namespace engine {
 namespace {
+
+constexpr int kHeadFrames = Mixer::kSampleRate / 2;  // covers the start while the stream seeks
+constexpr int kTailFrames = Mixer::kSampleRate / 10;
 
 // Brings interleaved samples to the mixer's rate and to mono or stereo.
 bool Convert(const std::vector<float>& in, int channels, int rate, int outChannels,
@@ -98,7 +102,38 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, const std::v
   return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromFile(const std::string& file) {
+std::shared_ptr<AudioClip> AudioClip::FromFile(const std::string& file,
+                                               double streamAboveSeconds) {
+  {
+    ClipReader reader(file);
+    const double seconds = static_cast<double>(reader.FileFrames()) / reader.FileRate();
+    if (seconds > streamAboveSeconds) {
+      auto clip = std::make_shared<AudioClip>();
+      clip->file = file;
+      clip->channels = reader.FileChannels();
+      clip->sampleRate = reader.FileRate();
+      clip->length = static_cast<float>(seconds);
+      if (reader.Frames() > std::numeric_limits<int>::max())
+        throw SceneError(file + ": sound too long");
+      clip->frames = static_cast<int>(reader.Frames());
+      const int ch = clip->StoredChannels();
+      const int head = static_cast<int>(std::min<std::int64_t>(clip->frames, kHeadFrames));
+      clip->head.resize(static_cast<std::size_t>(head) * ch);
+      const int got = reader.Read(clip->head.data(), head);
+      if (got < 0) throw SceneError(reader.Error());
+      std::fill(clip->head.begin() + static_cast<std::ptrdiff_t>(got) * ch, clip->head.end(), 0.0f);
+      // A cut-off or damaged end shows now rather than while the sound plays.
+      std::vector<float> tail(static_cast<std::size_t>(kTailFrames) * ch);
+      if (!reader.Seek(std::max<std::int64_t>(0, clip->frames - kTailFrames)) ||
+          reader.Read(tail.data(), kTailFrames) < 0)
+        throw SceneError(reader.Error());
+      return clip;
+    }
+  }
+  return Decode(file);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Decode(const std::string& file) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec))
     throw SceneError(file +
@@ -127,6 +162,29 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(const std::string& file) {
   auto clip = Make(data, info.channels, info.samplerate, &why);
   if (!clip) throw SceneError(file + ": " + why);
   return clip;
+}
+
+bool AudioClip::ReadsThrough(std::string* why) const {
+  if (!Streamed()) return true;
+  try {
+    ClipReader reader(file);
+    if (reader.Frames() < frames) {
+      *why = file + ": the sound is shorter than when it was loaded";
+      return false;
+    }
+    std::vector<float> piece(static_cast<std::size_t>(Mixer::kSampleRate) * StoredChannels());
+    while (true) {
+      const int got = reader.Read(piece.data(), Mixer::kSampleRate);
+      if (got < 0) {
+        *why = reader.Error();
+        return false;
+      }
+      if (got < Mixer::kSampleRate) return true;
+    }
+  } catch (const SceneError& e) {
+    *why = e.what();
+    return false;
+  }
 }
 
 std::shared_ptr<Asset> AudioClip::Load(const AssetRequest& request) {

@@ -54,6 +54,7 @@ void AudioSource::SyncVoice() const {
   v.pitch = std::isfinite(pitch) ? std::max(pitch, 0.0f) : 1.0f;
   if (v.clip != clip) {
     v.clip = clip;
+    v.stream.reset();  // freed by the stream worker, which holds it too
     v.state = State::Stopped;
     v.position = 0;
     _timeSet = false;

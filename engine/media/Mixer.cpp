@@ -10,6 +10,7 @@
 #include "engine/media/AudioClip.h"
 #include "engine/media/AudioRecording.h"
 #include "engine/media/AudioSource.h"
+#include "engine/media/ClipStream.h"
 
 namespace engine {
 namespace {
@@ -55,9 +56,15 @@ float Mixer::LoudestClipped() const {
 
 void Mixer::Render(float* out, int frames) {
   std::fill(out, out + static_cast<std::size_t>(frames) * kChannels, 0.0f);
+  const bool mayBlock = !_deviceClocked;
   std::lock_guard lock(_mutex);
-  for (auto& voice : _voices)
-    if (voice->state == Voice::State::Playing) MixVoice(*voice, out, frames);
+  for (auto& voice : _voices) {
+    if (voice->state != Voice::State::Playing) continue;
+    if (voice->clip && voice->clip->Streamed())
+      MixStreamed(*voice, out, frames, mayBlock);
+    else
+      MixVoice(*voice, out, frames);
+  }
   for (int i = 0; i < frames * kChannels; ++i) {
     const float loudness = std::fabs(out[i]);
     if (loudness <= 1.0f) continue;
@@ -143,6 +150,77 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
   if (pos >= static_cast<double>(length)) {
     if (!v.loop) return finish();
     pos = std::fmod(pos, static_cast<double>(length));
+  }
+  v.position = pos;
+}
+
+void Mixer::MixStreamed(Voice& v, float* out, int frames, bool mayBlock) {
+  const AudioClip& clip = *v.clip;
+  const std::int64_t length = clip.frames;
+  if (length <= 0) {
+    v.state = Voice::State::Stopped;
+    v.position = 0;
+    return;
+  }
+  if (!v.stream || v.stream->Clip() != &clip) v.stream = ClipStream::Open(v.clip);
+  const bool mono = clip.StoredChannels() == 1;
+  const bool audible = !v.mute && v.gain > 0;
+  const float g = v.gain;
+  const double step = std::max(0.0f, v.pitch);
+  const auto len = static_cast<double>(length);
+  double pos = v.position;
+  int done = 0;
+  while (done < frames) {
+    if (pos >= len) {
+      if (!v.loop) {
+        v.state = Voice::State::Stopped;
+        v.position = 0;
+        return;
+      }
+      pos = std::fmod(pos, len);
+    }
+    // A run of output whose reads stay inside the clip and one window.
+    int m = frames - done;
+    if (step > 0) {
+      m = static_cast<int>(std::min<double>(m, std::floor((ClipStream::kWindow - 2) / step)));
+      m = static_cast<int>(std::min<double>(m, std::ceil((len - pos) / step)));
+    }
+    m = std::max(m, 1);
+    const auto first = static_cast<std::int64_t>(pos);
+    const std::int64_t last =
+        std::min(static_cast<std::int64_t>(pos + (m - 1) * step) + 1, length - 1);
+    const int count = static_cast<int>(last - first + 1);
+    const float* w = v.stream->Window(first, count, mayBlock);
+    if (audible) {
+      float* o = out + static_cast<std::size_t>(done) * 2;
+      for (int i = 0; i < m; ++i) {
+        const double p = pos + i * step - static_cast<double>(first);
+        const int j0 = std::min(static_cast<int>(p), count - 1);
+        const float t = static_cast<float>(p - j0);
+        const float* a = w + (mono ? j0 : 2 * j0);
+        // The last frame leans towards the first when looping, as a decoded clip does.
+        const float* b = j0 + 1 < count                          ? a + (mono ? 1 : 2)
+                         : first + j0 + 1 >= length && v.loop ? clip.head.data()
+                                                                 : a;
+        if (mono) {
+          const float x = g * (a[0] + t * (b[0] - a[0]));
+          o[2 * i] += x;
+          o[2 * i + 1] += x;
+        } else {
+          for (int c = 0; c < 2; ++c) o[2 * i + c] += g * (a[c] + t * (b[c] - a[c]));
+        }
+      }
+    }
+    pos += m * step;
+    done += m;
+  }
+  if (pos >= len) {
+    if (!v.loop) {
+      v.state = Voice::State::Stopped;
+      v.position = 0;
+      return;
+    }
+    pos = std::fmod(pos, len);
   }
   v.position = pos;
 }

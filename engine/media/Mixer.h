@@ -12,6 +12,7 @@ namespace engine {
 class AudioClip;
 class AudioRecording;
 class AudioSource;
+class ClipStream;
 
 // Sums the playing voices into float stereo at 48 kHz and moves their positions on.
 //
@@ -42,6 +43,7 @@ class Mixer {
     float pitch = 1;
     bool mute = false;
     bool loop = false;
+    std::shared_ptr<ClipStream> stream;  // a streamed clip's read-ahead, made when it plays
   };
 
   Mixer();
@@ -82,6 +84,8 @@ class Mixer {
 
  private:
   static void MixVoice(Voice& voice, float* out, int frames);
+  // `mayBlock`: off the device's thread, so missing frames are decoded there and then.
+  static void MixStreamed(Voice& voice, float* out, int frames, bool mayBlock);
 
   mutable std::mutex _mutex;
   std::vector<std::shared_ptr<Voice>> _voices;

@@ -138,6 +138,10 @@ void VideoPlayer::Stop() {
   _frame = -1;
   _end = 0;
   _stream.reset();
+  // A stopped player holds no frames: the picture is empty, as before the first.
+  _picture->width = _picture->height = 0;
+  std::vector<std::uint8_t>().swap(_picture->rgba);
+  ++_picture->version;
 }
 
 void VideoPlayer::SetTime(double seconds) {
@@ -154,11 +158,13 @@ double VideoPlayer::Length() const {
 
 double VideoPlayer::FrameRate() const {
   if (_stream) return _stream->FrameRate();
+  if (_ended) return _frameRate;
   return clip ? clip->frameRate : 0.0;
 }
 
 std::int64_t VideoPlayer::FrameCount() const {
   if (_stream) return _stream->FrameCount();
+  if (_ended) return _frameCount;
   return clip ? clip->frameCount : 0;
 }
 
@@ -188,6 +194,9 @@ void VideoPlayer::ShowDue() {
       _state = State::Stopped;
       _ended = true;
       _time = _end;
+      _frameRate = _stream->FrameRate();
+      _frameCount = _stream->FrameCount();
+      _stream.reset();  // the decoder and its queued frames; the last frame stays shown
       return;
     }
     _time = std::fmod(_time, _end);

@@ -22,8 +22,9 @@ class TypeBuilder;
 // moves its time on by the frame's unscaled delta and shows the frame due at that time, so the
 // frames shown follow engine time and a headless run shows the same frames every time.
 //
-// Play starts (or resumes) playback, Pause holds it, Stop rewinds and lets the decoder go.
-// At the end a looping player starts over; any other stops and keeps its last frame. A video
+// Play starts (or resumes) playback, Pause holds it, Stop rewinds and lets the decoder and its
+// frames go. At the end a looping player starts over; any other stops, lets the decoder go and
+// keeps its last frame. A video
 // that cannot be opened is logged as an error and counts as ended.
 //
 // Scene bindings can call Play, Pause and Stop.
@@ -56,7 +57,10 @@ class VideoPlayer : public Component {
   double FrameRate() const;
   std::int64_t FrameCount() const;
 
-  // The frames, RGBA; its version moves on with each new frame.
+  // Whether a decoder (with its queue of frames) is held: only while playing or paused.
+  bool IsDecoding() const { return _stream != nullptr; }
+
+  // The frames, RGBA; its version moves on with each new frame. Empty once stopped.
   std::shared_ptr<const Picture> Texture() const { return _picture; }
 
   static void Describe(TypeBuilder<VideoPlayer>& t);
@@ -81,6 +85,8 @@ class VideoPlayer : public Component {
   double _end = 0;  // 0 until the decoder has reached it
   bool _ended = false;
   std::int64_t _frame = -1;
+  double _frameRate = 0;          // of the video that ended
+  std::int64_t _frameCount = 0;
   std::unique_ptr<VideoStream> _stream;
   std::shared_ptr<Picture> _picture;
 };

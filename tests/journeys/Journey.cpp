@@ -83,7 +83,7 @@ fs::path Journey::CopyPack() {
 }
 
 float ClipPeak(const fs::path& file) {
-  const auto clip = engine::AudioClip::FromFile(file.string());
+  const auto clip = engine::AudioClip::Decode(file.string());
   float peak = 0;
   for (float s : clip->samples) peak = std::max(peak, std::fabs(s));
   return peak;

@@ -101,7 +101,9 @@ TEST_F(VideoPlayerTest, ShowsTheFrameDueAtEachMomentThenEnds) {
   world.Step(kStep);  // 0.8 s: the end
   EXPECT_FALSE(player->IsPlaying());
   EXPECT_EQ(ShownFrame(*player->Texture()), kFrames - 1);  // the last frame stays
+  EXPECT_FALSE(player->IsDecoding());                      // but the decoder has gone
   EXPECT_NEAR(player->Length(), 0.8, 1e-6);
+  EXPECT_NEAR(player->FrameRate(), kFps, 1e-6);  // still told once the decoder has gone
 }
 
 TEST_F(VideoPlayerTest, ALoopingVideoStartsOver) {
@@ -137,8 +139,12 @@ TEST_F(VideoPlayerTest, PauseHoldsAndStopRewinds) {
   player->SetTime(0.1);  // seeking while paused shows that frame
   world.Step(kStep);
   EXPECT_EQ(ShownFrame(*player->Texture()), 1);
+  EXPECT_TRUE(player->IsDecoding());
   player->Stop();
   EXPECT_EQ(player->Time(), 0.0);
+  EXPECT_FALSE(player->IsDecoding());
+  EXPECT_TRUE(player->Texture()->rgba.empty()) << "a stopped player keeps its frame";
+  EXPECT_EQ(image->sprite, player->Texture());
   player->Play();
   world.Step(kStep);
   EXPECT_EQ(player->Frame(), 0);
