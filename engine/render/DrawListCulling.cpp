@@ -30,8 +30,9 @@ bool IsQuad(const DrawList& list, int k) {
   return idx[1] == b + 1 && idx[2] == b + 2 && idx[3] == b && idx[4] == b + 2 && idx[5] == b + 3;
 }
 
-// The quad at index k, if its corners make an axis-aligned rectangle at full alpha.
-bool OpaqueRectangle(const DrawList& list, int k, ClipRect* out) {
+// The part of the quad at index k that shows the picture's opaque box `inner` (uv, y down),
+// if its corners make an axis-aligned rectangle at full alpha with the picture laid straight.
+bool OpaqueRectangle(const DrawList& list, int k, const ClipRect& inner, ClipRect* out) {
   const DrawVertex* v = list.vertices.data() + list.indices[k];
   for (int i = 0; i < 4; ++i)
     if (!(v[i].color.a >= 1.0f)) return false;
@@ -48,24 +49,54 @@ bool OpaqueRectangle(const DrawList& list, int k, ClipRect* out) {
     r.bottom = std::min(r.bottom, v[i].position.y);
     r.top = std::max(r.top, v[i].position.y);
   }
-  *out = r;
+  // Screen x must follow u and screen y follow v (each affine), to map the box across.
+  const DrawVertex &a = v[0], &c = v[2];
+  if (a.uv.x == c.uv.x || a.uv.y == c.uv.y) return false;
+  const float ku = (c.position.x - a.position.x) / (c.uv.x - a.uv.x);
+  const float kv = (c.position.y - a.position.y) / (c.uv.y - a.uv.y);
+  for (int i = 0; i < 4; ++i)
+    if (std::abs(a.position.x + ku * (v[i].uv.x - a.uv.x) - v[i].position.x) > 0.01f ||
+        std::abs(a.position.y + kv * (v[i].uv.y - a.uv.y) - v[i].position.y) > 0.01f)
+      return false;
+  const float x0 = a.position.x + ku * (inner.left - a.uv.x),
+              x1 = a.position.x + ku * (inner.right - a.uv.x);
+  const float y0 = a.position.y + kv * (inner.bottom - a.uv.y),
+              y1 = a.position.y + kv * (inner.top - a.uv.y);
+  *out = r.Intersect({std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)});
   return true;
 }
 
 }  // namespace
 
-bool DrawListCulling::Opaque(const std::shared_ptr<const Picture>& picture) {
-  if (!picture) return true;
+const ClipRect* DrawListCulling::OpaqueBox(const std::shared_ptr<const Picture>& picture) {
+  static const ClipRect kWhole{0, 0, 1, 1};
+  if (!picture) return &kWhole;
   auto [it, fresh] = _opacity.try_emplace(picture.get());
   Known& k = it->second;
   if (fresh || k.picture.lock() != picture || k.version != picture->version) {
     k.picture = picture;
     k.version = picture->version;
-    const std::size_t bytes = static_cast<std::size_t>(picture->width) * picture->height * 4;
-    k.opaque = picture->width > 0 && picture->height > 0 && picture->rgba.size() >= bytes;
-    for (std::size_t i = 3; k.opaque && i < bytes; i += 4) k.opaque = picture->rgba[i] == 255;
+    k.opaque = false;
+    const int w = picture->width, h = picture->height;
+    const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
+    if (w > 0 && h > 0 && picture->rgba.size() >= bytes) {
+      // The inset from every edge that leaves only opaque pixels (rounded corners, soft
+      // borders), and one texel more, as smooth scaling blends a texel with its neighbours.
+      int inset = 0;
+      const std::uint8_t* px = picture->rgba.data();
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          if (px[(static_cast<std::size_t>(y) * w + x) * 4 + 3] != 255)
+            inset = std::max(inset, std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y)) + 1);
+      if (inset > 0) ++inset;
+      if (2 * inset < w && 2 * inset < h) {
+        k.opaque = true;
+        const float du = static_cast<float>(inset) / w, dv = static_cast<float>(inset) / h;
+        k.box = {du, dv, 1 - du, 1 - dv};
+      }
+    }
   }
-  return k.opaque;
+  return k.opaque ? &k.box : nullptr;
 }
 
 bool DrawListCulling::Hidden(const DrawList& list, int clip, int first, int count,
@@ -88,9 +119,9 @@ bool DrawListCulling::Hidden(const DrawList& list, int clip, int first, int coun
   return false;
 }
 
-void DrawListCulling::AddCover(const DrawList& list, int clip, int first) {
+void DrawListCulling::AddCover(const DrawList& list, int clip, int first, const ClipRect& inner) {
   ClipRect r;
-  if (_covers.size() >= kMaxCovers || !OpaqueRectangle(list, first, &r)) return;
+  if (_covers.size() >= kMaxCovers || !OpaqueRectangle(list, first, inner, &r)) return;
   if (clip >= 0) r = r.Intersect(list.clips[clip]);
   r = {r.left + kMargin, r.bottom + kMargin, r.right - kMargin, r.top - kMargin};
   if (!r.Empty()) _covers.push_back(r);
@@ -106,7 +137,7 @@ int DrawListCulling::Cull(DrawList& list, const ClipRect& screen) {
     const int first = item->firstIndex, count = item->indexCount;
     bool quads = count % 6 == 0;
     for (int k = first; quads && k < first + count; k += 6) quads = IsQuad(list, k);
-    const bool opaque = Opaque(item->picture);
+    const ClipRect* opaque = OpaqueBox(item->picture);
     if (!quads) {
       // Triangles of any shape: kept or dropped whole.
       if (Hidden(list, item->clip, first, count, screen)) {
@@ -124,7 +155,7 @@ int DrawListCulling::Cull(DrawList& list, const ClipRect& screen) {
         continue;
       }
       _keep[q] = true;
-      if (opaque) AddCover(list, item->clip, k);
+      if (opaque) AddCover(list, item->clip, k, *opaque);
     }
     int out = first;
     for (int q = 0; q < count / 6; ++q) {

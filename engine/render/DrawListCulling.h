@@ -11,8 +11,9 @@ namespace engine {
 class Picture;
 
 // Drops the items of a draw list that cannot show: wholly off the screen, wholly
-// transparent, or wholly under an opaque axis-aligned rectangle drawn later (a plain colour
-// or a picture with no see-through pixel, at full alpha). Rectangles are judged one by one,
+// transparent, or wholly under an opaque axis-aligned rectangle drawn later (a plain colour,
+// or the opaque inside of a picture laid straight, such as a panel with rounded corners, at
+// full alpha). Rectangles are judged one by one,
 // other shapes by their item; what is dropped loses its indices, items keep their place. The
 // test is conservative: what is dropped lies a pixel inside the rectangle that covers it.
 class DrawListCulling {
@@ -25,10 +26,11 @@ class DrawListCulling {
     std::weak_ptr<const Picture> picture;
     std::uint64_t version = 0;
     bool opaque = false;
+    ClipRect box;  // uv, y down: the part with only opaque pixels
   };
-  bool Opaque(const std::shared_ptr<const Picture>& picture);
+  const ClipRect* OpaqueBox(const std::shared_ptr<const Picture>& picture);
   bool Hidden(const DrawList& list, int clip, int first, int count, const ClipRect& screen) const;
-  void AddCover(const DrawList& list, int clip, int first);
+  void AddCover(const DrawList& list, int clip, int first, const ClipRect& inner);
 
   std::unordered_map<const Picture*, Known> _opacity;
   std::vector<ClipRect> _covers;

@@ -33,9 +33,18 @@ std::shared_ptr<Picture> Solid(std::uint8_t alphaOfOnePixel) {
   return p;
 }
 
+// 8 x 8, its corner pixels clear: opaque inside a quarter of its size from every edge.
+std::shared_ptr<Picture> Rounded() {
+  auto p = std::make_shared<Picture>();
+  p->width = p->height = 8;
+  p->rgba.assign(256, 255);
+  for (int corner : {0, 7, 56, 63}) p->rgba[corner * 4 + 3] = 0;
+  return p;
+}
+
 // One item underneath, one drawn over it; whether the one underneath is dropped.
 TEST(DrawListCullingTest, DropsOnlyWhatAnOpaqueRectangleDrawnLaterWhollyCovers) {
-  const auto opaque = Solid(255), holed = Solid(254);
+  const auto opaque = Solid(255), holed = Solid(254), rounded = Rounded();
   const std::array<Vec2, 4> under = Rect(20, 20, 40, 40);
   struct Cover {
     std::shared_ptr<const Picture> picture;
@@ -56,6 +65,10 @@ TEST(DrawListCullingTest, DropsOnlyWhatAnOpaqueRectangleDrawnLaterWhollyCovers) 
       {"under a plain colour", Cover{nullptr, Rect(10, 10, 50, 50), 1, {}}, under, 0.5f, true},
       {"under an opaque picture", Cover{opaque, Rect(10, 10, 50, 50), 1, {}}, under, 1, true},
       {"under a picture with one clear pixel", Cover{holed, Rect(10, 10, 50, 50), 1, {}}, under, 1, false},
+      {"inside a rounded panel", Cover{rounded, Rect(0, 0, 80, 80), 1, {}}, Rect(25, 25, 55, 55),
+       1, true},
+      {"near a rounded panel's edge", Cover{rounded, Rect(0, 0, 80, 80), 1, {}},
+       Rect(15, 25, 55, 55), 1, false},
       {"under a translucent colour", Cover{nullptr, Rect(10, 10, 50, 50), 0.99f, {}}, under, 1, false},
       {"within a pixel of its edge", Cover{nullptr, Rect(10, 10, 40.5f, 50), 1, {}}, under, 1, false},
       {"under a rotated square",
