@@ -68,35 +68,59 @@ bool OpaqueRectangle(const DrawList& list, int k, const ClipRect& inner, ClipRec
 
 }  // namespace
 
-const ClipRect* DrawListCulling::OpaqueBox(const std::shared_ptr<const Picture>& picture) {
-  static const ClipRect kWhole{0, 0, 1, 1};
-  if (!picture) return &kWhole;
+const std::vector<ClipRect>& DrawListCulling::OpaqueBoxes(
+    const std::shared_ptr<const Picture>& picture) {
+  static const std::vector<ClipRect> kWhole{{0, 0, 1, 1}};
+  if (!picture) return kWhole;
   auto [it, fresh] = _opacity.try_emplace(picture.get());
   Known& k = it->second;
   if (fresh || k.picture.lock() != picture || k.version != picture->version) {
     k.picture = picture;
     k.version = picture->version;
-    k.opaque = false;
+    k.boxes.clear();
     const int w = picture->width, h = picture->height;
     const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
     if (w > 0 && h > 0 && picture->rgba.size() >= bytes) {
-      // The inset from every edge that leaves only opaque pixels (rounded corners, soft
-      // borders), and one texel more, as smooth scaling blends a texel with its neighbours.
-      int inset = 0;
+      // For each distance from the left or right edge, the farthest from the top or bottom
+      // that a see-through pixel lies (and the other way round): a panel with rounded corners
+      // is opaque in a cross of two bands.
+      std::vector<int> deepestAtX((w + 1) / 2, -1), deepestAtY((h + 1) / 2, -1);
       const std::uint8_t* px = picture->rgba.data();
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-          if (px[(static_cast<std::size_t>(y) * w + x) * 4 + 3] != 255)
-            inset = std::max(inset, std::min(std::min(x, w - 1 - x), std::min(y, h - 1 - y)) + 1);
-      if (inset > 0) ++inset;
-      if (2 * inset < w && 2 * inset < h) {
-        k.opaque = true;
-        const float du = static_cast<float>(inset) / w, dv = static_cast<float>(inset) / h;
-        k.box = {du, dv, 1 - du, 1 - dv};
-      }
+          if (px[(static_cast<std::size_t>(y) * w + x) * 4 + 3] != 255) {
+            const int dx = std::min(x, w - 1 - x), dy = std::min(y, h - 1 - y);
+            deepestAtX[dx] = std::max(deepestAtX[dx], dy);
+            deepestAtY[dy] = std::max(deepestAtY[dy], dx);
+          }
+      // Insets (ia, ib) leave only opaque pixels if every see-through pixel at distance
+      // ia or more along one axis lies nearer than ib along the other. A band takes the
+      // thinnest inset across that any inset along allows, with the least inset along.
+      auto band = [](const std::vector<int>& deepest, int* along, int* across) {
+        const int n = static_cast<int>(deepest.size());
+        std::vector<int> beyond(n, -1);  // the deepest at this distance or farther
+        for (int d = n - 1; d >= 0; --d)
+          beyond[d] = std::max(d + 1 < n ? beyond[d + 1] : -1, deepest[d]);
+        *along = 0;
+        while (*along < n - 1 && beyond[*along] > beyond[n - 1]) ++*along;
+        *across = beyond[*along] + 1;
+      };
+      int hx = 0, hy = 0, vy = 0, vx = 0;
+      band(deepestAtX, &hx, &hy);  // tall
+      band(deepestAtY, &vy, &vx);  // wide
+      // One texel more, as smooth scaling blends a texel with its neighbours.
+      auto add = [&](int ix, int iy) {
+        if (ix > 0) ++ix;
+        if (iy > 0) ++iy;
+        if (2 * ix >= w || 2 * iy >= h) return;
+        const float du = static_cast<float>(ix) / w, dv = static_cast<float>(iy) / h;
+        k.boxes.push_back({du, dv, 1 - du, 1 - dv});
+      };
+      add(hx, hy);
+      if (vx != hx || vy != hy) add(vx, vy);
     }
   }
-  return k.opaque ? &k.box : nullptr;
+  return k.boxes;
 }
 
 bool DrawListCulling::Hidden(const DrawList& list, int clip, int first, int count,
@@ -137,7 +161,6 @@ int DrawListCulling::Cull(DrawList& list, const ClipRect& screen) {
     const int first = item->firstIndex, count = item->indexCount;
     bool quads = count % 6 == 0;
     for (int k = first; quads && k < first + count; k += 6) quads = IsQuad(list, k);
-    const ClipRect* opaque = OpaqueBox(item->picture);
     if (!quads) {
       // Triangles of any shape: kept or dropped whole.
       if (Hidden(list, item->clip, first, count, screen)) {
@@ -147,6 +170,7 @@ int DrawListCulling::Cull(DrawList& list, const ClipRect& screen) {
       continue;
     }
     // Panels of one colour share an item: each rectangle is judged, the last drawn first.
+    const std::vector<ClipRect>& opaque = OpaqueBoxes(item->picture);
     _keep.assign(static_cast<std::size_t>(count / 6), false);
     for (int q = count / 6 - 1; q >= 0; --q) {
       const int k = first + q * 6;
@@ -155,7 +179,7 @@ int DrawListCulling::Cull(DrawList& list, const ClipRect& screen) {
         continue;
       }
       _keep[q] = true;
-      if (opaque) AddCover(list, item->clip, k, *opaque);
+      for (const ClipRect& inner : opaque) AddCover(list, item->clip, k, inner);
     }
     int out = first;
     for (int q = 0; q < count / 6; ++q) {

@@ -25,10 +25,9 @@ class DrawListCulling {
   struct Known {
     std::weak_ptr<const Picture> picture;
     std::uint64_t version = 0;
-    bool opaque = false;
-    ClipRect box;  // uv, y down: the part with only opaque pixels
+    std::vector<ClipRect> boxes;  // uv, y down: parts with only opaque pixels
   };
-  const ClipRect* OpaqueBox(const std::shared_ptr<const Picture>& picture);
+  const std::vector<ClipRect>& OpaqueBoxes(const std::shared_ptr<const Picture>& picture);
   bool Hidden(const DrawList& list, int clip, int first, int count, const ClipRect& screen) const;
   void AddCover(const DrawList& list, int clip, int first, const ClipRect& inner);
 

@@ -33,7 +33,7 @@ std::shared_ptr<Picture> Solid(std::uint8_t alphaOfOnePixel) {
   return p;
 }
 
-// 8 x 8, its corner pixels clear: opaque inside a quarter of its size from every edge.
+// 8 x 8, its corner pixels clear: opaque in a cross a quarter of its size from the sides.
 std::shared_ptr<Picture> Rounded() {
   auto p = std::make_shared<Picture>();
   p->width = p->height = 8;
@@ -67,8 +67,10 @@ TEST(DrawListCullingTest, DropsOnlyWhatAnOpaqueRectangleDrawnLaterWhollyCovers) 
       {"under a picture with one clear pixel", Cover{holed, Rect(10, 10, 50, 50), 1, {}}, under, 1, false},
       {"inside a rounded panel", Cover{rounded, Rect(0, 0, 80, 80), 1, {}}, Rect(25, 25, 55, 55),
        1, true},
-      {"near a rounded panel's edge", Cover{rounded, Rect(0, 0, 80, 80), 1, {}},
-       Rect(15, 25, 55, 55), 1, false},
+      {"along a rounded panel's edge", Cover{rounded, Rect(0, 0, 80, 80), 1, {}},
+       Rect(15, 25, 55, 55), 1, true},
+      {"in a rounded panel's corner", Cover{rounded, Rect(0, 0, 80, 80), 1, {}},
+       Rect(2, 2, 30, 30), 1, false},
       {"under a translucent colour", Cover{nullptr, Rect(10, 10, 50, 50), 0.99f, {}}, under, 1, false},
       {"within a pixel of its edge", Cover{nullptr, Rect(10, 10, 40.5f, 50), 1, {}}, under, 1, false},
       {"under a rotated square",
