@@ -236,7 +236,10 @@ int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
   Log::Info(fmt::format("lanternfolk: running scene '{}' {} at {}x{} ({} drawing)", sceneName,
                         headless ? "headless" : "in a window", renderer->Width(),
                         renderer->Height(), renderer->Backend()));
-  world.AddSystem(FramePhase::Draw, [&] { drawer.Draw(world, *renderer); });
+  world.AddSystem(FramePhase::Draw, [&] {
+    if (window) drawer.FollowWindow(*window);  // sound goes on while minimised
+    drawer.Draw(world, *renderer);
+  });
   // Messages dropped into the inbox reach whoever listens once messaging has connected.
   Messaging::AddPollSystem(world);
 

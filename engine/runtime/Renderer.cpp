@@ -161,6 +161,10 @@ bool Renderer::FitOutput(std::string* error) {
   return true;
 }
 
+void Renderer::FitWindow() {
+  if (_window) FitOutput(nullptr);
+}
+
 void Renderer::BeginFrame(Color background) {
   if (_window) FitOutput(nullptr);
   ++_frame;

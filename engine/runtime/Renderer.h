@@ -46,6 +46,11 @@ class Renderer {
   // The SDL render driver in use: "opengl", "software", ...
   const std::string& Backend() const { return _backend; }
 
+  // A window's output follows the window's size; call before laying out a frame for it.
+  void FitWindow();
+  // Frames begun so far: a frame drawn by someone else changes it.
+  std::uint64_t Frames() const { return _frame; }
+
   // Starts a frame with the whole output filled with `background`.
   void BeginFrame(Color background);
   // The list's triangles, in order, over what is there. Positions are screen pixels, y up,

@@ -140,6 +140,11 @@ bool Window::PumpEvents(World& world) {
           case SDL_WINDOWEVENT_MAXIMIZED:
             if (_minimised) world.SetPaused(false);
             _minimised = false;
+            _exposed = true;
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+            _exposed = true;
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED: {
             int pw = e.window.data1, ph = e.window.data2;
@@ -152,6 +157,17 @@ bool Window::PumpEvents(World& world) {
     }
   }
   return open;
+}
+
+bool Window::Shown() const {
+  return !_minimised &&
+         (SDL_GetWindowFlags(_window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+}
+
+bool Window::TakeExposed() {
+  const bool exposed = _exposed;
+  _exposed = false;
+  return exposed;
 }
 
 }  // namespace engine

@@ -28,6 +28,11 @@ class Window {
   // minimising stands for a phone's trip to the background, and focus changes are dropped.
   bool PumpEvents(World& world);
 
+  // False while minimised or hidden: nobody sees what is drawn.
+  bool Shown() const;
+  // True once after the window's contents may have been lost (uncovered, shown again).
+  bool TakeExposed();
+
   // The density of the display the window is on, in dots per inch; 0 when SDL cannot tell.
   float DisplayDpi() const;
 
@@ -35,6 +40,7 @@ class Window {
   Window() = default;
   SDL_Window* _window = nullptr;
   bool _minimised = false;
+  bool _exposed = false;
 };
 
 }  // namespace engine

@@ -17,6 +17,9 @@
 #include "engine/core/Screen.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/World.h"
+#include "engine/render/FontCache.h"
+#include "engine/runtime/Renderer.h"
+#include "engine/runtime/SceneDrawer.h"
 #include "tests/support/XServer.h"
 
 #if defined(__has_feature)
@@ -109,6 +112,39 @@ TEST_F(WindowSdlTest, OnlyMinimisingPausesTheGameAndFocusChangesAreNotReported) 
     EXPECT_TRUE(window->PumpEvents(world));
     EXPECT_EQ(probe.calls, c.calls) << "after " << c.events.size() << " events";
   }
+}
+
+// Minimised, nothing is drawn however the game moves on; restored, the frame is drawn again
+// though it did not change, as the window's contents may be gone.
+TEST_F(WindowSdlTest, AMinimisedWindowDrawsNothingAndIsDrawnAgainWhenRestored) {
+  auto window = OpenOffscreen();
+  ASSERT_TRUE(window);
+  std::string why;
+  auto renderer = Renderer::ForWindow(window->Handle(), &why);
+  ASSERT_TRUE(renderer) << why;
+  static FontCache fonts(LANTERNFOLK_DATA_DIR "/fonts");
+  SceneDrawer drawer(fonts);
+  World world;
+  world.ActiveScene().CreateRoot("Box").EnsureRect().sizeDelta = {100, 100};
+  auto frame = [&] {
+    EXPECT_TRUE(window->PumpEvents(world));
+    drawer.FollowWindow(*window);
+    world.Step(1 / 60.0f);
+    drawer.Draw(world, *renderer);
+    return drawer.DrawnFrames();
+  };
+  frame();
+  const std::uint64_t drawn = frame();
+  ASSERT_GE(drawn, 1u);
+  Push(*window, SDL_WINDOWEVENT_MINIMIZED);
+  const std::uint64_t begun = renderer->Frames();
+  world.ActiveScene().CreateRoot("Other").EnsureRect().sizeDelta = {50, 50};
+  EXPECT_EQ(frame(), drawn);
+  EXPECT_EQ(frame(), drawn);
+  EXPECT_EQ(renderer->Frames(), begun);
+  Push(*window, SDL_WINDOWEVENT_RESTORED);
+  EXPECT_EQ(frame(), drawn + 1);
+  EXPECT_EQ(frame(), drawn + 1) << "still";
 }
 
 TEST_F(WindowSdlTest, ADensityGivenBeforeStandsAndAnUnknownOneStaysZero) {
