@@ -13,15 +13,15 @@ find_program(LF_RSVG rsvg-convert)
 pkg_check_modules(LF_ESPEAK IMPORTED_TARGET espeak-ng)
 
 # The narrator: a small program on the espeak-ng library.
-set(LF_NARRATE_SOURCES ${LF_MEDIA_DIR}/NarrationText.cpp ${LF_MEDIA_DIR}/Narrator.cpp)
-if(LF_ESPEAK_FOUND)
-  add_executable(lf_narrate ${LF_MEDIA_DIR}/narrate.cpp ${LF_NARRATE_SOURCES})
-  target_include_directories(lf_narrate PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(lf_narrate PRIVATE PkgConfig::LF_ESPEAK fmt::fmt)
+# The text rules are compiled once for the narrator and the unit tests, which need no espeak-ng.
+add_library(lf_narration_text OBJECT ${LF_MEDIA_DIR}/NarrationText.cpp)
+target_include_directories(lf_narration_text PUBLIC ${CMAKE_SOURCE_DIR})
+if(LF_ESPEAK_FOUND AND NOT LANTERNFOLK_PACK_FROM)
+  add_executable(lf_narrate ${LF_MEDIA_DIR}/narrate.cpp ${LF_MEDIA_DIR}/Narrator.cpp)
+  target_link_libraries(lf_narrate PRIVATE lf_narration_text PkgConfig::LF_ESPEAK fmt::fmt)
 endif()
-# The text rules are checked by the unit tests, which need no espeak-ng.
 if(TARGET lanternfolk_tests)
-  target_sources(lanternfolk_tests PRIVATE ${LF_MEDIA_DIR}/NarrationText.cpp)
+  target_link_libraries(lanternfolk_tests PRIVATE lf_narration_text)
 endif()
 
 # The command that makes a file with `tool`, or one that fails naming the missing tool.

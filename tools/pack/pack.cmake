@@ -7,9 +7,10 @@
 #     the pack target),
 #   - catalog.json, written last from everything above so it always matches the files.
 # Target: lf_pack (part of ALL; the program and the tests depend on it).
+# With LANTERNFOLK_PACK_FROM set (LF_PACK_DIR is then that tree's pack), lf_pack brings that
+# tree's pack up to date instead, and the generators declare nothing here.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
-set(LF_PACK_DIR ${CMAKE_BINARY_DIR}/pack)
 set(LF_PACK_WORK ${CMAKE_BINARY_DIR}/pack-work)
 file(MAKE_DIRECTORY ${LF_PACK_WORK})
 set(LF_PACK_ASSEMBLE ${CMAKE_CURRENT_LIST_DIR}/assemble.py)
@@ -19,7 +20,18 @@ set(LF_PACK_LABELS ${CMAKE_SOURCE_DIR}/data/catalog-rules.json)
 set_property(GLOBAL PROPERTY LF_PACK_OUTPUTS "")
 set_property(GLOBAL PROPERTY LF_PACK_GENERATED "")
 
-add_custom_target(lf_pack ALL)
+if(LANTERNFOLK_PACK_FROM)
+  if(NOT EXISTS ${LANTERNFOLK_PACK_FROM}/CMakeCache.txt)
+    message(FATAL_ERROR "LANTERNFOLK_PACK_FROM: ${LANTERNFOLK_PACK_FROM} is not a configured "
+                        "build tree (configure it first, e.g. cmake --preset release)")
+  endif()
+  add_custom_target(lf_pack ALL
+    COMMAND ${CMAKE_COMMAND} --build ${LANTERNFOLK_PACK_FROM} --target lf_pack
+    COMMENT "pack: bringing ${LF_PACK_DIR} up to date"
+    USES_TERMINAL VERBATIM)
+else()
+  add_custom_target(lf_pack ALL)
+endif()
 # Both read the assembled pack (LANTERNFOLK_DATA_DIR).
 foreach(t lanternfolk lanternfolk_tests)
   if(TARGET ${t})
@@ -32,6 +44,9 @@ if(TARGET lanternfolk_tests)
 endif()
 
 function(lf_pack_add_generated name)
+  if(LANTERNFOLK_PACK_FROM)  # the other tree makes it
+    return()
+  endif()
   set(args)
   set(outputs)
   set(dirs)
@@ -131,4 +146,6 @@ function(_lf_pack_finish)
   add_custom_target(lf_pack_catalog DEPENDS ${LF_PACK_DIR}/catalog.json)
   add_dependencies(lf_pack lf_pack_catalog)
 endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _lf_pack_finish)
+if(NOT LANTERNFOLK_PACK_FROM)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _lf_pack_finish)
+endif()
