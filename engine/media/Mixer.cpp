@@ -170,15 +170,19 @@ void Mixer::MixStreamed(Voice& v, float* out, int frames, bool mayBlock) {
   const auto len = static_cast<double>(length);
   double pos = v.position;
   int done = 0;
-  while (done < frames) {
-    if (pos >= len) {
-      if (!v.loop) {
-        v.state = Voice::State::Stopped;
-        v.position = 0;
-        return;
-      }
-      pos = std::fmod(pos, len);
+  // Past the end a looping voice wraps round and any other stops; false once it has stopped.
+  const auto wrap = [&] {
+    if (pos < len) return true;
+    if (!v.loop) {
+      v.state = Voice::State::Stopped;
+      v.position = 0;
+      return false;
     }
+    pos = std::fmod(pos, len);
+    return true;
+  };
+  while (done < frames) {
+    if (!wrap()) return;
     // A run of output whose reads stay inside the clip and one window.
     int m = frames - done;
     if (step > 0) {
@@ -214,15 +218,7 @@ void Mixer::MixStreamed(Voice& v, float* out, int frames, bool mayBlock) {
     pos += m * step;
     done += m;
   }
-  if (pos >= len) {
-    if (!v.loop) {
-      v.state = Voice::State::Stopped;
-      v.position = 0;
-      return;
-    }
-    pos = std::fmod(pos, len);
-  }
-  v.position = pos;
+  if (wrap()) v.position = pos;
 }
 
 std::shared_ptr<AudioRecording> Mixer::StartRecording() {
