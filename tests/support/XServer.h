@@ -32,8 +32,10 @@ class XServer {
     args.push_back(nullptr);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
+    // The write end becomes the server's descriptor 3, whichever numbers the pipe got.
+    if (fds[0] != 3) posix_spawn_file_actions_addclose(&files, fds[0]);
     posix_spawn_file_actions_adddup2(&files, fds[1], 3);
-    posix_spawn_file_actions_addclose(&files, fds[0]);
+    if (fds[1] != 3) posix_spawn_file_actions_addclose(&files, fds[1]);
     posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&files, 1, 2);
     if (posix_spawnp(&_pid, "Xvfb", &files, nullptr, args.data(), environ) != 0) _pid = -1;

@@ -26,7 +26,7 @@ TEST(SceneDrawerTest, AnUnchangedFrameIsNotDrawnAgain) {
   ASSERT_TRUE(renderer) << why;
   static FontCache fonts(LANTERNFOLK_DATA_DIR "/fonts");
   UiTestScene ui({64, 64});
-  auto& panel = UiTestScene::Box(ui.canvasObject, "Panel", {0, 0}, {32, 32}).AddComponent<Image>();
+  auto& panel = UiTestScene::Box(ui.canvasObject, "Panel", {0, 0}, {800, 800}).AddComponent<Image>();
   auto picture = std::make_shared<Picture>();
   picture->width = picture->height = 1;
   picture->rgba = {255, 0, 0, 255};

@@ -119,6 +119,10 @@ TEST_F(WindowSdlTest, OnlyMinimisingPausesTheGameAndFocusChangesAreNotReported) 
 TEST_F(WindowSdlTest, AMinimisedWindowDrawsNothingAndIsDrawnAgainWhenRestored) {
   auto window = OpenOffscreen();
   ASSERT_TRUE(window);
+#ifdef LANTERNFOLK_LSAN
+  // A window's renderer is the GL driver's, which keeps a few blocks to the end of the process.
+  __lsan::ScopedDisabler driverKeepsItsOwn;
+#endif
   std::string why;
   auto renderer = Renderer::ForWindow(window->Handle(), &why);
   ASSERT_TRUE(renderer) << why;
