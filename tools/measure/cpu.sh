@@ -52,16 +52,15 @@ cc -O2 -o "$work/sdl_floor" "$here/sdl_floor.c" $(sdl2-config --cflags --libs)
 measure "floor: idle" "" "$work/sdl_floor" idle
 measure "floor: 60 fps present" "" "$work/sdl_floor" present
 
-to_reading='wait 3
-drag 1000 700 100 700 0.35
-wait 0.7
-drag 1000 700 100 700 0.35
-wait 0.7
-drag 1000 700 100 700 0.35
-wait 0.7
-drag 1000 700 100 700 0.35
-wait 0.7
-tap Canvas/Menu/Planets/English/Carousel/Content/Page04RedHat/Play
+# One flick turns one page; the red-hat tale is four English pages on.
+swipe='drag 1000 700 100 700 0.35
+wait 0.7'
+to_reading="wait 3
+$swipe
+$swipe
+$swipe
+$swipe
+"'tap Canvas/Menu/Planets/English/Carousel/Content/Page04RedHat/Play
 wait-active 20 Canvas/Card true
 wait 3
 tap Canvas/Card/Play

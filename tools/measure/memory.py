@@ -26,24 +26,15 @@ import time
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 # A first start on a Russian phone: the menu, the red-hat tale's card, then reading it.
+# One flick turns one page; the red-hat tale is six pages on.
+SWIPE = "drag 1000 700 100 700 0.35\nwait 0.7\n"
 SCRIPT = """\
 wait 4
 wait-active 5 Canvas/Menu true
 wait 3
 screenshot mem/menu
 wait 2
-drag 1000 700 100 700 0.35
-wait 0.7
-drag 1000 700 100 700 0.35
-wait 0.7
-drag 1000 700 100 700 0.35
-wait 0.7
-drag 1000 700 100 700 0.35
-wait 0.7
-drag 1000 700 100 700 0.35
-wait 0.7
-drag 1000 700 100 700 0.35
-wait 0.7
+""" + SWIPE * 6 + """\
 tap Canvas/Menu/Planets/Russian/Carousel/Content/Page06RedHat/Play
 wait-active 10 Canvas/Card true
 wait 3
