@@ -11,6 +11,7 @@
 
 #include "app/content/SecondScreenFlatData.h"
 #include "app/content/Story.h"
+#include "app/content/TextManager.h"
 #include "app/screens/CharacterFigure.h"
 #include "app/screens/CharactersPreview.h"
 #include "app/screens/Fader.h"
@@ -228,7 +229,8 @@ void PackValidator::CheckJsonAssets() {
         // One card per tale and language: the English menu's cards are "<id> eng.card.json".
         auto& cards = EndsWith(path, " eng.card.json") ? _engCardFiles : _cardFiles;
         if (!cards.emplace(card->id, path).second)
-          Error(path, "id", fmt::format("'{}' already has a card in {}", card->id, cards[card->id]));
+          Error(path, "id",
+                fmt::format("'{}' already has a card in {}", card->id, cards[card->id]));
       } else if (auto story = std::dynamic_pointer_cast<const Story>(asset)) {
         _storyFiles.emplace(story->storyName, path);
       } else if (auto prefab = std::dynamic_pointer_cast<const engine::Prefab>(asset)) {
@@ -301,12 +303,7 @@ void PackValidator::CheckTales() {
 }
 
 int PackValidator::SlideCount(const std::string& textPath) const {
-  auto text = AssetDatabase::Load<engine::TextAsset>(textPath);
-  int count = 1;
-  for (std::size_t at = text->text.find("<slide>"); at != std::string::npos;
-       at = text->text.find("<slide>", at + 1))
-    ++count;
-  return count;
+  return TextManager::SlideCount(AssetDatabase::Load<engine::TextAsset>(textPath)->text);
 }
 
 void PackValidator::CheckTale(const std::string& id) {
@@ -340,8 +337,9 @@ void PackValidator::CheckTale(const std::string& id) {
       continue;
     }
     try {
-      if (AssetDatabase::Load<engine::TextAsset>(path)->text.empty())
-        Error(path, tale, "the text is empty");
+      const auto text = AssetDatabase::Load<engine::TextAsset>(path);
+      if (text->text.empty()) Error(path, tale, "the text is empty");
+      if (std::string why = TextManager::TooManySlides(*text); !why.empty()) Refused(path, why);
     } catch (const SceneError& e) {
       Refused(path, e.what());
     }

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,22 @@ class ScratchPack {
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
   void Remove(const std::string& packPath) const { fs::remove(_dir / packPath); }
+  void Write(const std::string& packPath, const std::string& bytes) const {
+    fs::create_directories((_dir / packPath).parent_path());
+    fs::remove(_dir / packPath);
+    std::ofstream(_dir / packPath, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& packPath) const {
+    std::ifstream in(_dir / packPath, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  // The first `from` in the file becomes `to`.
+  void Edit(const std::string& packPath, const std::string& from, const std::string& to) const {
+    std::string bytes = Read(packPath);
+    const auto at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " in " << packPath;
+    Write(packPath, bytes.replace(at, from.size(), to));
+  }
   void WriteCatalog() const {
     struct Entry {
       const char *address, *type, *file;
@@ -198,6 +216,68 @@ TEST(PackValidatorTest, EachBrokenPackGetsItsLines) {
     }
     // Every line names a file of the pack.
     for (const auto& p : problems) EXPECT_EQ(p.file.rfind(pack.Dir(), 0), 0u) << p.Line();
+  }
+}
+
+// Files no real tale comes near, each refused on its own line naming the file and the place.
+TEST(PackValidatorTest, HostileSizesAndNumbersAreErrors) {
+  struct Hostile {
+    const char* name;
+    std::function<void(const ScratchPack&)> damage;
+    std::string error;
+  };
+  const std::string title = "\"title\": \"Колобок\"";
+  const Hostile kHostile[] = {
+      {"long word",
+       [](const ScratchPack& p) {
+         p.Write("texts/Kolobok.txt", "Жил-был\n" + std::string(100000, 'a'));
+       },
+       "texts/Kolobok.txt: line 2: a word of 100000 letters; at most 500"},
+      {"huge text",
+       [](const ScratchPack& p) {
+         std::string text;
+         while (text.size() < (3u << 20)) text += "Жили-были дед да баба. ";
+         p.Write("texts/Kolobok eng.txt", text);
+       },
+       "texts/Kolobok eng.txt: a text of 3145"},
+      {"many lines",
+       [](const ScratchPack& p) { p.Write("texts/Kolobok.txt", std::string(20000, '\n')); },
+       "texts/Kolobok.txt: 20001 lines; a text has at most 10000"},
+      {"many slides",
+       [](const ScratchPack& p) {
+         std::string text;
+         for (int i = 0; i < 5000; ++i) text += "A slide. <slide> ";
+         p.Write("texts/Kolobok eng.txt", text);
+       },
+       "texts/Kolobok eng.txt: cut into 5001 slides; a tale has at most 300"},
+      {"long title",
+       [&](const ScratchPack& p) {
+         p.Edit("records/cards/Kolobok.card.json", title,
+                "\"title\": \"" + std::string(20'000'000, 'x') + "\"");
+       },
+       "records/cards/Kolobok.card.json: SecondScreenFlatData.title: a text of 20000000 bytes; "
+       "at most 65536"},
+      {"huge size",
+       [](const ScratchPack& p) {
+         p.Edit("prefabs/figures/Kolobok.prefab.json", "300,\n    200", "9.2e18,\n    200");
+       },
+       "prefabs/figures/Kolobok.prefab.json: Figures: rect.size: number 9.2e+18 is out of range"},
+      {"wild rotation",
+       [](const ScratchPack& p) {
+         p.Edit("scenes/main.scene.json", "\"name\": \"Stage\",",
+                "\"name\": \"Stage\", \"rotation\": [0, 0, 4294967295],");
+       },
+       "scenes/main.scene.json: Stage: rotation: number 4294967295 is out of range"},
+  };
+  for (const Hostile& h : kHostile) {
+    SCOPED_TRACE(h.name);
+    ScratchPack pack;
+    pack.WriteCatalog();
+    h.damage(pack);
+    PackValidator v(pack.Dir(), {"Kolobok"});
+    const auto& problems = v.Run();
+    EXPECT_TRUE(Has(problems, Level::Error, pack.Dir() + "/" + h.error)) << h.error << "\nin:\n"
+                                                                         << Lines(problems);
   }
 }
 
