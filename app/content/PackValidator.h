@@ -11,7 +11,8 @@ class SceneObject;
 
 // Checks a content pack without running it: scenes and prefabs build, references and
 // bindings resolve, the catalog matches the files, every tale has all its pieces, every
-// translated term is in the table. Problems are lines "<file>: <place>: <reason>".
+// translated term is in the table, fonts draw and videos decode. Problems are lines
+// "<file>: <place>: <reason>", one line each. Links to folders are not followed.
 class PackValidator {
  public:
   enum class Level { Warning, Error };
@@ -54,6 +55,8 @@ class PackValidator {
   void CheckFigureGroup(const SecondScreenFlatData& card, const std::string& cardFile);
   void CheckPreview(const std::string& packPath);
   void CheckTerms();
+  // Fonts load and draw a sample; videos decode their first frames.
+  void CheckFontsAndVideos();
   // Collects the terms the Localize components of a built scene or prefab translate.
   void NoteTerms(const engine::SceneObject& o, const std::string& file);
 
