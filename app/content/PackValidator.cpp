@@ -30,7 +30,9 @@
 #include "engine/core/World.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/VideoDecoder.h"
+#include "engine/render/FontCache.h"
 #include "engine/render/FontCheck.h"
+#include "engine/render/TextLayout.h"
 #include "engine/runtime/Subcommands.h"
 #include "engine/scene/JsonTree.h"
 #include "engine/scene/Project.h"
@@ -42,6 +44,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Localize.h"
 #include "engine/ui/RichText.h"
+#include "engine/ui/TextGraphic.h"
 
 namespace fs = std::filesystem;
 using engine::AssetDatabase;
@@ -69,6 +72,18 @@ std::string AddressProblem(const std::string& address) {
     start = end + 1;
   }
   return {};
+}
+
+// The size tale texts are read at, near enough: the check is for texts far past any reader.
+constexpr float kReaderFontSize = 36;
+
+// Why a text cannot be drawn whole in that style and box; empty when it can.
+std::string TooTall(const std::string& text, const engine::TextStyle& style, engine::Vec2 box) {
+  if (text.empty()) return {};
+  const engine::TextLayout layout(text, style, box, engine::FontCache::Shared());
+  if (!layout.Cut()) return {};
+  return fmt::format("the text is laid out past {:.0f} units deep; lines beyond are not drawn",
+                     engine::TextLayout::kMaxHeight);
 }
 
 // A library's message may run over several lines; a problem is one line.
@@ -234,6 +249,8 @@ void PackValidator::CheckScenes() {
         if (line.level == engine::LogLevel::Error) Refused(path, line.text);
       for (const auto& root : built.scene->Roots()) NoteTerms(*root, path);
       for (const engine::SceneObject* survivor : built.survivors) NoteTerms(*survivor, path);
+      for (const auto& root : built.scene->Roots()) CheckTextHeights(*root, path);
+      for (const engine::SceneObject* survivor : built.survivors) CheckTextHeights(*survivor, path);
     } catch (const SceneError& e) {
       Refused(path, e.what());
     } catch (const std::exception& e) {
@@ -267,6 +284,7 @@ void PackValidator::CheckJsonAssets() {
         _storyFiles.emplace(story->storyName, path);
       } else if (auto prefab = std::dynamic_pointer_cast<const engine::Prefab>(asset)) {
         NoteTerms(prefab->Root(), path);
+        CheckTextHeights(prefab->Root(), path);
       }
     } catch (const SceneError& e) {
       Refused(path, e.what());
@@ -372,6 +390,13 @@ void PackValidator::CheckTale(const std::string& id) {
       const auto text = AssetDatabase::Load<engine::TextAsset>(path);
       if (text->text.empty()) Error(path, tale, "the text is empty");
       if (std::string why = TextManager::TooManySlides(*text); !why.empty()) Refused(path, why);
+      // However wide the reader, the text is at least as tall as its lines set unwrapped.
+      engine::TextStyle style;
+      style.richText = true;
+      style.wrap = false;
+      style.fontSize = kReaderFontSize;
+      if (std::string why = TooTall(text->text, style, {0, 0}); !why.empty())
+        Error(path, tale, why);
     } catch (const SceneError& e) {
       Refused(path, e.what());
     }
@@ -601,6 +626,19 @@ void PackValidator::CheckFontsAndVideos() {
         Error(path, {}, fmt::format("only {} of its first {} frames decode", decoded, wanted));
     }
   }
+}
+
+void PackValidator::CheckTextHeights(const engine::SceneObject& o, const std::string& file) {
+  for (const engine::TextGraphic* t : o.GetComponents<engine::TextGraphic>()) {
+    const engine::LayoutRect* rect = o.Rect();
+    // Anchors that spread make the width the parent's; set unwrapped, the text is no taller.
+    const bool fixed = rect && rect->anchorMin.x == rect->anchorMax.x && rect->sizeDelta.x > 0;
+    engine::TextStyle style = t->Style();
+    if (!fixed) style.wrap = false;
+    if (std::string why = TooTall(t->text, style, {fixed ? rect->sizeDelta.x : 0, 0}); !why.empty())
+      Error(file, o.Path() + ": " + engine::TypeRegistry::BareName(typeid(*t)), why);
+  }
+  for (const auto& child : o.Children()) CheckTextHeights(*child, file);
 }
 
 void PackValidator::NoteTerms(const engine::SceneObject& o, const std::string& file) {

@@ -57,6 +57,8 @@ class PackValidator {
   void CheckTerms();
   // Fonts load and draw a sample; videos decode their first frames.
   void CheckFontsAndVideos();
+  // Texts of a built scene or prefab that are too tall to draw.
+  void CheckTextHeights(const engine::SceneObject& o, const std::string& file);
   // Collects the terms the Localize components of a built scene or prefab translate.
   void NoteTerms(const engine::SceneObject& o, const std::string& file);
 
@@ -76,7 +78,7 @@ class PackValidator {
   std::map<std::string, std::string> _cardFiles;     // tale id -> card record
   std::map<std::string, std::string> _engCardFiles;  // tale id -> the English menu's card
   std::vector<std::pair<std::string, std::string>> _localized;  // term, file using it
-  std::map<std::string, std::string> _previewFiles;  // tale id -> preview record
-  std::map<std::string, std::string> _storyFiles;    // tale id -> Story record
+  std::map<std::string, std::string> _previewFiles;             // tale id -> preview record
+  std::map<std::string, std::string> _storyFiles;               // tale id -> Story record
   bool _hasCatalog = false;
 };

@@ -283,6 +283,23 @@ TEST(PackValidatorTest, HostileSizesAndNumbersAreErrors) {
          p.Edit("prefabs/figures/Kolobok.prefab.json", "300,\n    200", "9.2e18,\n    200");
        },
        "prefabs/figures/Kolobok.prefab.json: Figures: rect.size: number 9.2e+18 is out of range"},
+      {"tall text",
+       [](const ScratchPack& p) {
+         std::string breaks;
+         for (int i = 0; i < 5000; ++i) breaks += "<br> ";
+         p.Write("texts/Kolobok eng.txt", "<size=10000>Once" + breaks + "</size>");
+       },
+       "texts/Kolobok eng.txt: tale Kolobok: the text is laid out past 4000000 units deep"},
+      {"tall label",
+       [](const ScratchPack& p) {
+         std::string breaks;
+         for (int i = 0; i < 1000; ++i) breaks += "<br>";
+         p.Edit("scenes/main.scene.json", R"({ "name": "Lamp" })",
+                R"({ "name": "Lamp", "components": [{"type": "RichText", "fields": {"text": )"
+                R"("<size=10000>Lamp)" +
+                    breaks + R"("}}] })");
+       },
+       "scenes/main.scene.json: Stage/Lamp: RichText: the text is laid out past 4000000 units"},
       // The library's refusal runs over several lines.
       {"nested entities",
        [](const ScratchPack& p) {
