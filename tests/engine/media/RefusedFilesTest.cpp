@@ -35,8 +35,10 @@ TEST(RefusedFilesTest, AnSvgOfNestedEntitiesIsRefusedOnOneReason) {
       SvgFile::Decode(NestedEntities(), "art/laughs.svg", 1);
       ADD_FAILURE() << "decoded";
     } catch (const SceneError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind("art/laughs.svg: not a readable SVG drawing", 0), 0u)
-          << e.what();
+      const std::string why = e.what();
+      EXPECT_EQ(why.rfind("art/laughs.svg: not a readable SVG drawing (", 0), 0u) << why;
+      EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+      EXPECT_TRUE(why.ends_with(")")) << why;
     }
   }
 }
