@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "app/content/SecondScreenFlatData.h"
 #include "app/content/Story.h"
+#include "app/content/TextManager.h"
 #include "app/screens/CharacterFigure.h"
 #include "app/screens/CharactersPreview.h"
 #include "app/screens/Fader.h"
@@ -27,6 +29,10 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/media/AudioClip.h"
+#include "engine/media/VideoDecoder.h"
+#include "engine/render/FontCache.h"
+#include "engine/render/FontCheck.h"
+#include "engine/render/TextLayout.h"
 #include "engine/runtime/Subcommands.h"
 #include "engine/scene/JsonTree.h"
 #include "engine/scene/Project.h"
@@ -38,6 +44,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Localize.h"
 #include "engine/ui/RichText.h"
+#include "engine/ui/TextGraphic.h"
 
 namespace fs = std::filesystem;
 using engine::AssetDatabase;
@@ -65,6 +72,34 @@ std::string AddressProblem(const std::string& address) {
     start = end + 1;
   }
   return {};
+}
+
+// The size tale texts are read at, near enough: the check is for texts far past any reader.
+constexpr float kReaderFontSize = 36;
+
+// Why a text cannot be drawn whole in that style and box; empty when it can.
+std::string TooTall(const std::string& text, const engine::TextStyle& style, engine::Vec2 box) {
+  if (text.empty()) return {};
+  const engine::TextLayout layout(text, style, box, engine::FontCache::Shared());
+  if (!layout.Cut()) return {};
+  return fmt::format("the text is laid out past {:.0f} units deep; lines beyond are not drawn",
+                     engine::TextLayout::kMaxHeight);
+}
+
+// A library's message may run over several lines; a problem is one line.
+std::string OneLine(std::string_view text) {
+  std::string out;
+  bool broken = false;
+  for (char c : text) {
+    if (c == '\n' || c == '\r') {
+      broken = true;
+      continue;
+    }
+    if (broken && !out.empty() && out.back() != ' ') out += ' ';
+    broken = false;
+    out += c;
+  }
+  return out;
 }
 
 }  // namespace
@@ -117,6 +152,8 @@ bool PackValidator::Exists(const std::string& packPath) const {
 }
 
 void PackValidator::Add(Problem p) {
+  p.place = OneLine(p.place);
+  p.reason = OneLine(p.reason);
   // A file refused once may be reached again through another record; say it once.
   for (const Problem& q : _problems)
     if (q.level == p.level && q.file == p.file && q.place == p.place && q.reason == p.reason)
@@ -157,12 +194,18 @@ const std::vector<PackValidator::Problem>& PackValidator::Run() {
     Error({}, {}, "not a directory");
     return _problems;
   }
-  for (auto it = fs::recursive_directory_iterator(
-           _dir, fs::directory_options::follow_directory_symlink, ec);
+  // Links to folders are not walked: one may lead out of the pack or back into itself.
+  // Links to files are read as the files they name, as the program reads them.
+  for (auto it = fs::recursive_directory_iterator(_dir, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (it->is_regular_file(ec))
-      _files.push_back(it->path().lexically_relative(_dir).generic_string());
+    const std::string packPath = it->path().lexically_relative(_dir).generic_string();
+    std::error_code linkEc;
+    if (it->is_symlink(linkEc) && it->is_directory(linkEc))
+      Warning(packPath, {}, "a link to a folder; not followed");
+    else if (it->is_regular_file(linkEc))
+      _files.push_back(packPath);
   }
+  if (ec) Error({}, {}, "cannot be walked: " + ec.message());
   std::sort(_files.begin(), _files.end());
 
   const std::string oldRoot = AssetDatabase::Root();
@@ -175,6 +218,7 @@ const std::vector<PackValidator::Problem>& PackValidator::Run() {
   CheckCatalog();
   CheckTales();
   CheckTerms();
+  CheckFontsAndVideos();
   AssetDatabase::SetRoot(oldRoot);
   return _problems;
 }
@@ -205,6 +249,8 @@ void PackValidator::CheckScenes() {
         if (line.level == engine::LogLevel::Error) Refused(path, line.text);
       for (const auto& root : built.scene->Roots()) NoteTerms(*root, path);
       for (const engine::SceneObject* survivor : built.survivors) NoteTerms(*survivor, path);
+      for (const auto& root : built.scene->Roots()) CheckTextHeights(*root, path);
+      for (const engine::SceneObject* survivor : built.survivors) CheckTextHeights(*survivor, path);
     } catch (const SceneError& e) {
       Refused(path, e.what());
     } catch (const std::exception& e) {
@@ -223,16 +269,22 @@ void PackValidator::CheckJsonAssets() {
       continue;
     }
     try {
+      // A record still loads around a missing picture, logging it: for a pack that is an error.
+      const engine::LogCapture logged;
       auto asset = AssetDatabase::Load(path);
+      for (const engine::LogLine& line : logged.Lines())
+        if (line.level == engine::LogLevel::Error) Refused(path, line.text);
       if (auto card = std::dynamic_pointer_cast<const SecondScreenFlatData>(asset)) {
         // One card per tale and language: the English menu's cards are "<id> eng.card.json".
         auto& cards = EndsWith(path, " eng.card.json") ? _engCardFiles : _cardFiles;
         if (!cards.emplace(card->id, path).second)
-          Error(path, "id", fmt::format("'{}' already has a card in {}", card->id, cards[card->id]));
+          Error(path, "id",
+                fmt::format("'{}' already has a card in {}", card->id, cards[card->id]));
       } else if (auto story = std::dynamic_pointer_cast<const Story>(asset)) {
         _storyFiles.emplace(story->storyName, path);
       } else if (auto prefab = std::dynamic_pointer_cast<const engine::Prefab>(asset)) {
         NoteTerms(prefab->Root(), path);
+        CheckTextHeights(prefab->Root(), path);
       }
     } catch (const SceneError& e) {
       Refused(path, e.what());
@@ -301,12 +353,7 @@ void PackValidator::CheckTales() {
 }
 
 int PackValidator::SlideCount(const std::string& textPath) const {
-  auto text = AssetDatabase::Load<engine::TextAsset>(textPath);
-  int count = 1;
-  for (std::size_t at = text->text.find("<slide>"); at != std::string::npos;
-       at = text->text.find("<slide>", at + 1))
-    ++count;
-  return count;
+  return TextManager::SlideCount(AssetDatabase::Load<engine::TextAsset>(textPath)->text);
 }
 
 void PackValidator::CheckTale(const std::string& id) {
@@ -340,8 +387,16 @@ void PackValidator::CheckTale(const std::string& id) {
       continue;
     }
     try {
-      if (AssetDatabase::Load<engine::TextAsset>(path)->text.empty())
-        Error(path, tale, "the text is empty");
+      const auto text = AssetDatabase::Load<engine::TextAsset>(path);
+      if (text->text.empty()) Error(path, tale, "the text is empty");
+      if (std::string why = TextManager::TooManySlides(*text); !why.empty()) Refused(path, why);
+      // However wide the reader, the text is at least as tall as its lines set unwrapped.
+      engine::TextStyle style;
+      style.richText = true;
+      style.wrap = false;
+      style.fontSize = kReaderFontSize;
+      if (std::string why = TooTall(text->text, style, {0, 0}); !why.empty())
+        Error(path, tale, why);
     } catch (const SceneError& e) {
       Refused(path, e.what());
     }
@@ -529,6 +584,61 @@ void PackValidator::CheckPreview(const std::string& path) {
           "no built-in background picture named by the tale id");
   if (!_previewFiles.emplace(id, path).second)
     Error(path, "id", fmt::format("'{}' already has a preview in {}", id, _previewFiles[id]));
+}
+
+void PackValidator::CheckFontsAndVideos() {
+  // A font that opens may still draw nothing; a video whose header reads may not decode.
+  constexpr int kFrames = 5;
+  constexpr int kMaxSide = 8192;
+  for (const std::string& path : _files) {
+    std::string ext = fs::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ext == ".ttf" || ext == ".otf") {
+      if (std::string why = engine::CheckFontFile(DiskPath(path)); !why.empty())
+        Error(path, {}, why);
+    } else if (ext == ".webm" || ext == ".mp4" || ext == ".mov" || ext == ".m4v" || ext == ".ogv") {
+      std::string why;
+      auto video = engine::VideoDecoder::Open(DiskPath(path), &why);
+      if (!video) {
+        Error(path, {}, "cannot open video: " + why);
+        continue;
+      }
+      if (video->Width() > kMaxSide || video->Height() > kMaxSide) {
+        Error(path, {},
+              fmt::format("a {}x{} video; at most {} pixels a side", video->Width(),
+                          video->Height(), kMaxSide));
+        continue;
+      }
+      // As many of the first frames as the file says it has, up to a few.
+      std::int64_t said = video->FrameCount();
+      if (said <= 0 && video->FrameRate() > 0)
+        said = static_cast<std::int64_t>(video->Length() * video->FrameRate());
+      const int wanted = static_cast<int>(std::clamp<std::int64_t>(said, 1, kFrames));
+      engine::VideoDecoder::Frame frame;
+      int decoded = 0;
+      while (decoded < wanted && video->Next(frame)) ++decoded;
+      if (!video->Error().empty())
+        Error(path, fmt::format("frame {}", decoded + 1), video->Error());
+      else if (decoded == 0)
+        Error(path, {}, "no frame decodes");
+      else if (decoded < wanted)
+        Error(path, {}, fmt::format("only {} of its first {} frames decode", decoded, wanted));
+    }
+  }
+}
+
+void PackValidator::CheckTextHeights(const engine::SceneObject& o, const std::string& file) {
+  for (const engine::TextGraphic* t : o.GetComponents<engine::TextGraphic>()) {
+    const engine::LayoutRect* rect = o.Rect();
+    // Anchors that spread make the width the parent's; set unwrapped, the text is no taller.
+    const bool fixed = rect && rect->anchorMin.x == rect->anchorMax.x && rect->sizeDelta.x > 0;
+    engine::TextStyle style = t->Style();
+    if (!fixed) style.wrap = false;
+    if (std::string why = TooTall(t->text, style, {fixed ? rect->sizeDelta.x : 0, 0}); !why.empty())
+      Error(file, o.Path() + ": " + engine::TypeRegistry::BareName(typeid(*t)), why);
+  }
+  for (const auto& child : o.Children()) CheckTextHeights(*child, file);
 }
 
 void PackValidator::NoteTerms(const engine::SceneObject& o, const std::string& file) {

@@ -11,7 +11,8 @@ class SceneObject;
 
 // Checks a content pack without running it: scenes and prefabs build, references and
 // bindings resolve, the catalog matches the files, every tale has all its pieces, every
-// translated term is in the table. Problems are lines "<file>: <place>: <reason>".
+// translated term is in the table, fonts draw and videos decode. Problems are lines
+// "<file>: <place>: <reason>", one line each. Links to folders are not followed.
 class PackValidator {
  public:
   enum class Level { Warning, Error };
@@ -54,6 +55,10 @@ class PackValidator {
   void CheckFigureGroup(const SecondScreenFlatData& card, const std::string& cardFile);
   void CheckPreview(const std::string& packPath);
   void CheckTerms();
+  // Fonts load and draw a sample; videos decode their first frames.
+  void CheckFontsAndVideos();
+  // Texts of a built scene or prefab that are too tall to draw.
+  void CheckTextHeights(const engine::SceneObject& o, const std::string& file);
   // Collects the terms the Localize components of a built scene or prefab translate.
   void NoteTerms(const engine::SceneObject& o, const std::string& file);
 
@@ -73,7 +78,7 @@ class PackValidator {
   std::map<std::string, std::string> _cardFiles;     // tale id -> card record
   std::map<std::string, std::string> _engCardFiles;  // tale id -> the English menu's card
   std::vector<std::pair<std::string, std::string>> _localized;  // term, file using it
-  std::map<std::string, std::string> _previewFiles;  // tale id -> preview record
-  std::map<std::string, std::string> _storyFiles;    // tale id -> Story record
+  std::map<std::string, std::string> _previewFiles;             // tale id -> preview record
+  std::map<std::string, std::string> _storyFiles;               // tale id -> Story record
   bool _hasCatalog = false;
 };

@@ -1,6 +1,12 @@
 #include "app/content/TextManager.h"
 
+#include <fmt/format.h>
+
+#include <stdexcept>
+
 #include "app/content/MissingTextError.h"
+#include "app/screens/ThirdScreenFlat.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/services/LocalizationManager.h"
 
@@ -9,11 +15,31 @@ namespace {
 std::string Find(const std::vector<std::shared_ptr<const engine::TextAsset>>& list,
                  const std::string& id, const char* listName) {
   for (const auto& asset : list)
-    if (asset && asset->name == id) return asset->text;
+    if (asset && asset->name == id) {
+      if (std::string why = TextManager::TooManySlides(*asset); !why.empty())
+        throw std::runtime_error(why);
+      return asset->text;
+    }
   throw MissingTextError(id, listName);
 }
 
 }  // namespace
+
+int TextManager::SlideCount(std::string_view text) {
+  const std::string_view marker = ThirdScreenFlat::kSlideMarker;
+  int count = 1;
+  for (auto at = text.find(marker); at != std::string_view::npos; at = text.find(marker, at + 1))
+    ++count;
+  return count;
+}
+
+std::string TextManager::TooManySlides(const engine::TextAsset& text) {
+  const int slides = SlideCount(text.text);
+  if (slides <= kMaxSlides) return {};
+  const std::string root = engine::AssetDatabase::Root();
+  return fmt::format("{}: cut into {} slides; a tale has at most {}",
+                     root.empty() ? text.path : root + "/" + text.path, slides, kMaxSlides);
+}
 
 void TextManager::OnCreate() { inst = this; }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/assets/TextAsset.h"
@@ -17,6 +18,13 @@ class TypeBuilder;
 class TextManager : public engine::Component {
  public:
   static constexpr const char* kEngSuffix = " eng";
+  // Far past any real tale; a text cut finer is refused when a tale asks for it.
+  static constexpr int kMaxSlides = 300;
+
+  // How many slides the text reads as.
+  static int SlideCount(std::string_view text);
+  // Why the text is cut into too many slides, naming its file; empty when it is not.
+  static std::string TooManySlides(const engine::TextAsset& text);
 
   // The scene-wide instance: the latest one created. Weak, so a destroyed one reads as none.
   static inline engine::Ref<TextManager> inst;

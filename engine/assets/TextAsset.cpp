@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
+#include <utility>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/TypeBuilder.h"
@@ -45,18 +47,54 @@ std::size_t FirstBadByte(std::string_view s) {
   return std::string_view::npos;
 }
 
+// The longest run of letters between spaces and line breaks, in code points, and where it
+// starts.
+std::pair<std::size_t, std::size_t> LongestWord(std::string_view s) {
+  std::size_t best = 0, bestAt = 0, run = 0, runAt = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      run = 0;
+      continue;
+    }
+    if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;  // inside a letter
+    if (run++ == 0) runAt = i;
+    if (run > best) best = run, bestAt = runAt;
+  }
+  return {best, bestAt};
+}
+
+std::size_t LineOf(std::string_view s, std::size_t at) {
+  return 1 + static_cast<std::size_t>(std::count(s.begin(), s.begin() + at, '\n'));
+}
+
 }  // namespace
 
 ENGINE_REGISTER_TYPE(TextAsset);
 
 std::shared_ptr<Asset> TextAsset::Load(const AssetRequest& request) {
   auto asset = std::make_shared<TextAsset>();
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(request.file, ec);
+  // Checked before reading, so a huge file costs nothing.
+  if (!ec && bytes > kMaxBytes)
+    throw SceneError(
+        fmt::format("{}: a text of {} bytes; at most {}", request.file, bytes, kMaxBytes));
   asset->text = AssetDatabase::ReadFile(request.file);
+  if (asset->text.size() > kMaxBytes)
+    throw SceneError(fmt::format("{}: a text of {} bytes; at most {}", request.file,
+                                 asset->text.size(), kMaxBytes));
   if (asset->text.starts_with("\xEF\xBB\xBF")) asset->text.erase(0, 3);
   if (const auto bad = FirstBadByte(asset->text); bad != std::string_view::npos) {
     const auto line = 1 + std::count(asset->text.begin(), asset->text.begin() + bad, '\n');
     throw SceneError(fmt::format("{}: line {}: not UTF-8 text", request.file, line));
   }
+  if (const auto [letters, at] = LongestWord(asset->text); letters > kMaxWord)
+    throw SceneError(fmt::format("{}: line {}: a word of {} letters; at most {}", request.file,
+                                 LineOf(asset->text, at), letters, kMaxWord));
+  if (const auto lines = LineOf(asset->text, asset->text.size()); lines > kMaxLines)
+    throw SceneError(
+        fmt::format("{}: {} lines; a text has at most {}", request.file, lines, kMaxLines));
   return asset;
 }
 

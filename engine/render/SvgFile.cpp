@@ -27,7 +27,22 @@ struct Owned {
   }
 };
 
-std::string Reason(GError* error) { return error && error->message ? error->message : "unknown"; }
+// The parser's message may run over several lines and end in a break; a refusal is one line.
+std::string Reason(GError* error) {
+  if (!error || !error->message) return "unknown";
+  std::string out;
+  bool broken = false;
+  for (const char* c = error->message; *c; ++c) {
+    if (*c == '\n' || *c == '\r') {
+      broken = true;
+      continue;
+    }
+    if (broken && !out.empty() && out.back() != ' ') out += ' ';
+    broken = false;
+    out += *c;
+  }
+  return out;
+}
 
 // The drawing's size in CSS pixels, from width/height or, failing those, the viewBox.
 bool NaturalSize(RsvgHandle* handle, double* w, double* h) {

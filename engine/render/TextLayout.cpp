@@ -81,6 +81,10 @@ TextLayout::TextLayout(std::string_view text, const TextStyle& style, Vec2 boxSi
   float top = 0;
   float lastHeight = 0;
   for (std::size_t li = 0; li < spans.size(); ++li) {
+    if (top > kMaxHeight) {
+      _cut = true;
+      break;
+    }
     const Span& s = spans[li];
     TextLine line;
     line.top = top;

@@ -52,6 +52,10 @@ struct TextLink {
 // `lineSpacing` line heights apart. Nothing is clipped here: lines may run past the box.
 class TextLayout {
  public:
+  // Past this depth (canvas units) lines are not set: their pixel rows would leave the range
+  // drawing counts in. No real text comes near it.
+  static constexpr float kMaxHeight = 4'000'000;
+
   TextLayout() = default;
   TextLayout(std::string_view text, const TextStyle& style, Vec2 boxSize, FontCache& fonts);
 
@@ -65,6 +69,8 @@ class TextLayout {
   float PreferredWidth() const { return _width; }
   // The link under a point of the box's space (see TextBox), or -1.
   int LinkAt(Vec2 point) const;
+  // Whether lines were left out for running past kMaxHeight.
+  bool Cut() const { return _cut; }
 
  private:
   std::vector<LaidGlyph> _glyphs;
@@ -72,6 +78,7 @@ class TextLayout {
   std::vector<TextLink> _links;
   Vec2 _box;
   float _height = 0, _width = 0;
+  bool _cut = false;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <initializer_list>
 #include <iterator>
 #include <typeindex>
@@ -21,8 +22,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/scene/JsonTree.h"
 #include "engine/scene/AssetFileError.h"
+#include "engine/scene/JsonTree.h"
 #include "engine/scene/MissingFileError.h"
 #include "engine/scene/SceneError.h"
 
@@ -38,6 +39,12 @@ namespace {
 using Json = JsonTree::Value;
 
 constexpr int kMaxDepth = 200;
+// Far past anything a real scene or record holds, and well short of what exhausts memory
+// once a text is laid out or a list is built.
+constexpr std::size_t kMaxText = 64 * 1024;  // bytes of one string
+constexpr std::size_t kMaxItems = 100'000;   // items of one list
+// Sizes, positions, rotations in degrees, times: beyond this a number is a damaged file.
+constexpr double kMaxMagnitude = 1e6;
 
 // Build makes objects; Preload walks the same grammar on any thread, loading what it names.
 enum class Mode { Build, Preload };
@@ -177,7 +184,17 @@ class Reader {
 
   std::string_view String(const Json& j) {
     if (!j.IsString()) Expected("a string", j);
+    if (j.text.size() > kMaxText)
+      Fail(fmt::format("a text of {} bytes; at most {}", j.text.size(), kMaxText));
     return j.text;
+  }
+
+  double Bounded(const Json& j) {
+    const double v = j.AsDouble();
+    if (!(std::abs(v) <= kMaxMagnitude))
+      Fail(fmt::format("{} is out of range (-{:g} to {:g})", j.Show(), kMaxMagnitude,
+                       kMaxMagnitude));
+    return v;
   }
 
   bool Bool(const Json& j) {
@@ -195,7 +212,7 @@ class Reader {
 
   float Number(const Json& j) {
     if (!j.IsNumber()) Expected("a number", j);
-    return static_cast<float>(j.AsDouble());
+    return static_cast<float>(Bounded(j));
   }
 
   // [x, y] or [x, y, z]; `z` when left out.
@@ -209,7 +226,7 @@ class Reader {
     float v[3] = {0, 0, z};
     for (int i = 0; i < n; ++i) {
       if (!j[i].IsNumber()) Expected(fmt::format("[{} numbers]", n), j);
-      v[i] = static_cast<float>(j[i].AsDouble());
+      v[i] = static_cast<float>(Bounded(j[i]));
     }
     return {v[0], v[1], v[2]};
   }
@@ -279,7 +296,7 @@ class Reader {
         return;
       case ValueKind::Double:
         if (!j.IsNumber()) Expected("a number", j);
-        Store(dst, j.AsDouble());
+        Store(dst, Bounded(j));
         return;
       case ValueKind::String:
         Store(dst, std::string(String(j)));
@@ -336,6 +353,7 @@ class Reader {
     const std::size_t n = j.Size();
     if (t.fixedSize >= 0 && n != static_cast<std::size_t>(t.fixedSize))
       Fail(fmt::format("expected {} items, got {}", t.fixedSize, n));
+    if (n > kMaxItems) Fail(fmt::format("{} items; a list holds at most {}", n, kMaxItems));
     if (dst) t.resize(dst, n);
     for (std::size_t i = 0; i < n; ++i) {
       Scope at(_field, "[{}]", i);

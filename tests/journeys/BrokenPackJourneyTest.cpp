@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +19,6 @@ namespace {
 
 using testsupport::ReadAll;
 using testsupport::Replace;
-
 
 // The lines of the log that contain any of the texts, in order.
 std::vector<std::string> LinesWith(const std::string& log, const std::vector<std::string>& texts) {
@@ -85,6 +85,53 @@ TEST(BrokenPackJourney, ABrokenRecordAndAMissingTextKeepTheirTalesClosedAndTheMe
 
   EXPECT_EQ(r.LogCount("open tale: RedHat"), 1);
   EXPECT_EQ(r.LogCount("[error]"), 8) << r.log;
+}
+
+// Tale texts damaged four ways: each leaves its own tale closed with a line naming the file
+// and the reason, and the rest of the menu works.
+TEST(BrokenPackJourney, DamagedTaleTextsKeepOnlyTheirTalesClosed) {
+  journeys::Journey j("hostile_texts");
+  j.locale = "en_US.UTF-8";
+  const fs::path pack = j.CopyPack();
+  const fs::path kolobok = pack / "texts/Kolobok eng.txt";
+  const std::string text = ReadAll(kolobok);
+  ASSERT_GT(text.size(), 100u);
+  Replace(kolobok, text.substr(0, 50) + "\xFF" + text.substr(51));
+  const auto badLine = 1 + std::count(text.begin(), text.begin() + 50, '\n');
+  std::string slides;
+  for (int i = 0; i < 5000; ++i) slides += "Pulled. <slide> ";
+  Replace(pack / "texts/Repka eng.txt", slides);
+  // As good as unreadable for the program, whoever runs it.
+  fs::remove(pack / "texts/Koza eng.txt");
+  fs::create_directory(pack / "texts/Koza eng.txt");
+  Replace(pack / "texts/Masha eng.txt", "Once " + std::string(100'000, 'o') + " upon a time.");
+
+  const journeys::JourneyRun r = j.Play("hostile_texts.txt");
+  ASSERT_EQ(r.status, 0) << r.err << r.log;
+
+  const std::string scene = "[error] " + (pack / "scenes/main.scene.json").string() +
+                            ": Services/Texts: TextManager.engTexts[";
+  const std::pair<std::string, std::string> kLeftEmpty[] = {
+      {"Kolobok", ": line " + std::to_string(badLine) + ": not UTF-8 text; left empty"},
+      {"Koza", ": a folder, not a file; left empty"},
+      {"Masha", ": line 1: a word of 100000 letters; at most 500; left empty"},
+  };
+  for (const auto& [tale, reason] : kLeftEmpty) {
+    const std::vector<std::string> lines = LinesWith(r.log, {"texts/" + tale + " eng.txt"});
+    ASSERT_EQ(lines.size(), 1u) << r.log;
+    EXPECT_TRUE(lines[0].starts_with(scene)) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with("texts/" + tale + " eng.txt" + reason)) << lines[0];
+    EXPECT_EQ(r.LogCount("cannot open story '" + tale + "': TextManager: no text named '" + tale +
+                         " eng' in engTexts"),
+              1)
+        << r.log;
+  }
+  EXPECT_EQ(
+      r.LogCount("[error] cannot open story 'Repka': " + (pack / "texts/Repka eng.txt").string() +
+                 ": cut into 5001 slides; a tale has at most 300"),
+      1)
+      << r.log;
+  EXPECT_EQ(r.LogCount("open tale: RedHat"), 1) << r.log;
 }
 
 }  // namespace

@@ -183,6 +183,26 @@ TEST(TextLayoutTest, MarkupIsReadAndWhatIsNotMarkupIsShown) {
   EXPECT_EQ(TextMarkup::Parse("<b>x</b>", style).chars.size(), 8u);
 }
 
+// A text no reader would hold stops where drawing could no longer count its pixel rows; a
+// long real one is set whole.
+TEST(TextLayoutTest, LinesPastTheDeepestDrawableAreLeftOut) {
+  TextStyle style;
+  style.richText = true;
+  std::string huge = "<size=10000>Ж";
+  for (int i = 0; i < 1000; ++i) huge += "<br>";
+  const TextLayout cut(huge, style, {500, 0}, Fonts());
+  EXPECT_TRUE(cut.Cut());
+  ASSERT_FALSE(cut.Lines().empty());
+  EXPECT_LE(cut.Lines().back().top, TextLayout::kMaxHeight);
+  EXPECT_LT(cut.Lines().size(), 1000u);
+
+  std::string tale;
+  for (int i = 0; i < 2000; ++i) tale += "Колобок, Колобок, я тебя съем!\n";
+  const TextLayout whole(tale, style, {0, 0}, Fonts());
+  EXPECT_FALSE(whole.Cut());
+  EXPECT_EQ(whole.Lines().size(), 2001u);
+}
+
 TEST(TextLayoutTest, BitmapCarriesEachGlyphsColourAndHonoursTheClip) {
   TextStyle style;
   style.fontSize = 40;
