@@ -275,22 +275,15 @@ def need(data, rel):
     return rel
 
 
-def card_title(data, tale):
-    rel = f"records/cards/{tale}.card.json"
+def card_title(data, tale, english=False):
+    """The tale's one title in a language: every screen shows this one."""
+    rel = f"records/cards/{tale}{' eng' if english else ''}.card.json"
     fields = read_json(os.path.join(data, need(data, rel))).get("fields", {})
     title = fields.get("title")
     if not isinstance(title, str) or not title:
         raise SceneBuildError(f"{rel}: fields.title: expected the tale's title")
     return title
 
-
-ENGLISH_TITLES = {
-    "Kolobok": "The Runaway Bun", "Repka": "The Giant Turnip", "Koza": "The Goat and Her Kids",
-    "Masha": "Masha and the Bear", "RedHat": "Little Red Riding Hood",
-    "Bremenskie": "The Bremen Musicians", "IvanKing": "Ivan and the Firebird",
-    "Shelkynchik": "The Nutcracker", "Alice": "Alice in Wonderland",
-    "BeautyAndTheBeast": "Beauty and the Beast",
-}
 
 ENGLISH_LINES = {
     "Kolobok": "A round little bun rolls away from everyone... almost.",
@@ -535,7 +528,7 @@ class Main:
         kind = page[0]
         if kind == "tale":
             tale = page[1]
-            title = card_title(self.data, tale) if russian else ENGLISH_TITLES[tale]
+            title = card_title(self.data, tale, english=not russian)
             line = ("Сказка для чтения вслух" if russian else ENGLISH_LINES[tale])
             n = Node(f"Page{k:02d}{tale}", prefab="prefabs/menu/tale-page.prefab.json", rect=r)
             n.tale = tale
