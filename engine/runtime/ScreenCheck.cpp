@@ -362,11 +362,21 @@ double ScreenCheck::Ratio(double l1, double l2) {
   return (l1 + 0.05) / (l2 + 0.05);
 }
 
+// A layer over the whole canvas that takes the pointer: a screen's ground, the dim behind a
+// dialog, a loading veil.
+bool Layer(const Widget& w) { return w.blocks && Within(w.canvas, w.shown, kSlack); }
+
 ScreenCheck::Result ScreenCheck::Run(World& world, const Pixels& frame, FontCache& fonts) {
   Result out;
   const std::vector<Widget> widgets = Collect(world);
+  // What lies under a later layer over the whole canvas belongs to a screen behind this one
+  // (dimmed behind a dialog, or hidden): only the screen on top is looked at.
   std::vector<bool> hidden(widgets.size());
-  for (std::size_t i = 0; i < widgets.size(); ++i) hidden[i] = Hidden(widgets, i);
+  bool veiled = false;
+  for (std::size_t i = widgets.size(); i-- > 0;) {
+    hidden[i] = veiled || Hidden(widgets, i);
+    if (Layer(widgets[i])) veiled = true;
+  }
 
   for (std::size_t i = 0; i < widgets.size(); ++i) {
     const Widget& w = widgets[i];
@@ -387,18 +397,15 @@ ScreenCheck::Result ScreenCheck::Run(World& world, const Pixels& frame, FontCach
       if (const auto* t = dynamic_cast<const TextGraphic*>(w.graphic))
         TextCheck(w, *t, frame, fonts, t->Style().richText).Run(out);
     }
-    if (w.pressable && Overlap(w.shown, w.canvas, 0)) {
+    if (w.pressable && Overlap(w.shown, w.canvas, 0) && !Within(w.canvas, w.shown, kSlack)) {
       for (std::size_t j = i + 1; j < widgets.size(); ++j) {
         const Widget& o = widgets[j];
         if (!o.blocks && !o.pressable) continue;
         if (IsUnder(o.object, w.object) || IsUnder(w.object, o.object)) continue;
         if (!Overlap(w.shown, o.shown, kSlack)) continue;
-        // A layer over the whole screen (a dim behind a dialog, a loading veil) takes every
-        // press on purpose; so does a control the other one is drawn on, wholly inside it
-        // (a shrunk screen that is one big way back).
-        if (Within(w.shown, o.shown, kSlack) &&
-            (Within(o.canvas, o.shown, kSlack) || o.pressable))
-          continue;
+        // A control the other one is drawn on, wholly inside it, takes its presses on
+        // purpose (a shrunk screen that is one big way back).
+        if (Within(w.shown, o.shown, kSlack) && o.pressable) continue;
         out.findings.push_back(
             {Rule::Covered, path,
              fmt::format("{}: cannot be pressed where it is drawn: {} lies over it", path,

@@ -196,10 +196,27 @@ TEST_F(ScreenCheckTest, APressableCoveredByAnotherWidgetIsNamed) {
   // Wholly inside a larger control drawn over it (a shrunk screen that is one way back).
   Pressable(ui.canvasObject, "Thumb", {-300, -250}, {100, 60});
   Pressable(ui.canvasObject, "Shrunk", {-300, -250}, {300, 200}).GetComponent<Image>()->color.a = 0;
-  // A see-through dim over the whole screen behind a dialog takes every press on purpose.
-  Panel(ui.canvasObject, "Dim", {0, 0}, {1080, 1920}, {0, 0, 0, 0.3f}, true);
   const auto r = Check();
   EXPECT_EQ(Paths(r, Rule::Covered), (std::vector<std::string>{"Canvas/Tale", "Canvas/Under"}));
+}
+
+// Under a dim over the whole screen lies the screen behind a dialog: dimmed and out of reach on
+// purpose. Only the dialog on top is looked at.
+TEST_F(ScreenCheckTest, OnlyTheScreenOnTopOfADimIsChecked) {
+  ASSERT_TRUE(renderer);
+  Label(ui.canvasObject, "Behind", {0, 600}, {900, 120}, "Сказки у лампы", 60, kNight);
+  Pressable(ui.canvasObject, "Under", {300, 300}, {200, 120});
+  Pressable(ui.canvasObject, "Over", {380, 300}, {200, 120});
+  // The dim closes the dialog when pressed.
+  Pressable(ui.canvasObject, "Dim", {0, 0}, {1080, 1920}).GetComponent<Image>()->color = {
+      0, 0, 0, 0.5f};
+  Image& dialog = Panel(ui.canvasObject, "Dialog", {0, -400}, {800, 500}, kPaper, true);
+  Pressable(dialog.Owner(), "Choice", {0, -100}, {300, 140});
+  Label(dialog.Owner(), "Caption", {0, 150}, {700, 100}, "Язык", 40, kGlow);
+  const auto r = Check();
+  ASSERT_EQ(r.findings.size(), 1u) << r.findings.front().message;
+  EXPECT_EQ(r.findings[0].path, "Canvas/Dialog/Caption");
+  EXPECT_EQ(r.findings[0].rule, Rule::Contrast);
 }
 
 TEST_F(ScreenCheckTest, AWidgetPartlyOffTheCanvasIsNamed) {
