@@ -18,6 +18,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/ScrollSnap.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/TextGraphic.h"
@@ -362,6 +364,12 @@ double ScreenCheck::Ratio(double l1, double l2) {
   return (l1 + 0.05) / (l2 + 0.05);
 }
 
+// A scrolled area or a text: a large surface rather than a button.
+bool Content(const SceneObject& o) {
+  return o.GetComponent<ScrollRect>() || o.GetComponent<ScrollSnap>() ||
+         o.GetComponent<TextGraphic>();
+}
+
 // A layer over the whole canvas that takes the pointer: a screen's ground, the dim behind a
 // dialog, a loading veil.
 bool Layer(const Widget& w) { return w.blocks && Within(w.canvas, w.shown, kSlack); }
@@ -404,8 +412,10 @@ ScreenCheck::Result ScreenCheck::Run(World& world, const Pixels& frame, FontCach
         if (IsUnder(o.object, w.object) || IsUnder(w.object, o.object)) continue;
         if (!Overlap(w.shown, o.shown, kSlack)) continue;
         // A control the other one is drawn on, wholly inside it, takes its presses on
-        // purpose (a shrunk screen that is one big way back).
+        // purpose (a shrunk screen that is one big way back); a control floating wholly
+        // inside a scrolled area or a text leaves the rest of it to press.
         if (Within(w.shown, o.shown, kSlack) && o.pressable) continue;
+        if (Within(o.shown, w.shown, kSlack) && Content(*w.object)) continue;
         out.findings.push_back(
             {Rule::Covered, path,
              fmt::format("{}: cannot be pressed where it is drawn: {} lies over it", path,

@@ -7,6 +7,7 @@
 #include "engine/runtime/SceneDrawer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiTestScene.h"
 
@@ -196,8 +197,17 @@ TEST_F(ScreenCheckTest, APressableCoveredByAnotherWidgetIsNamed) {
   // Wholly inside a larger control drawn over it (a shrunk screen that is one way back).
   Pressable(ui.canvasObject, "Thumb", {-300, -250}, {100, 60});
   Pressable(ui.canvasObject, "Shrunk", {-300, -250}, {300, 200}).GetComponent<Image>()->color.a = 0;
+  // Over a scrolled area: a control floating inside it is fine, one across its edge hides
+  // part of it (an opener over the last lines of a text).
+  SceneObject& area = Pressable(ui.canvasObject, "Area", {0, 850}, {1000, 200});
+  area.AddComponent<ScrollRect>();
+  Pressable(ui.canvasObject, "Floating", {0, 850}, {100, 100});
+  SceneObject& edged = Pressable(ui.canvasObject, "AreaBelow", {0, -900}, {1000, 100});
+  edged.AddComponent<ScrollRect>();
+  Pressable(ui.canvasObject, "AcrossTheEdge", {300, -850}, {100, 100});
   const auto r = Check();
-  EXPECT_EQ(Paths(r, Rule::Covered), (std::vector<std::string>{"Canvas/Tale", "Canvas/Under"}));
+  EXPECT_EQ(Paths(r, Rule::Covered),
+            (std::vector<std::string>{"Canvas/Tale", "Canvas/Under", "Canvas/AreaBelow"}));
 }
 
 // Under a dim over the whole screen lies the screen behind a dialog: dimmed and out of reach on
