@@ -47,7 +47,8 @@ ENGLISH_CARDS = {
  "BeautyAndTheBeast": ("Beauty and the Beast", "For her father's sake Beauty goes to the Beast's castle, and her kind heart breaks a spell."),
 }
 
-GROUP_W, GROUP_H = 1000, 340
+# Narrower than the card, so the outer figures' names keep clear of its corner stars.
+GROUP_W, GROUP_H = 860, 340
 FIG_W, FIG_H = 170, 330
 
 def dumps(v, ind=0):
@@ -96,7 +97,7 @@ for tale, (title, desc, time, players, figs, color) in TALES.items():
     prefab = {"root": {
         "name": f"{tale}Figures",
         "rect": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0, 0],
-                 "anchoredPosition": [-GROUP_W / 2, 40], "size": [GROUP_W, GROUP_H]},
+                 "anchoredPosition": [-GROUP_W / 2, 50], "size": [GROUP_W, GROUP_H]},
         "components": [
             {"type": "CanvasGroup", "fields": {"alpha": 1}},
             {"type": "Fader", "fields": {}},
