@@ -270,6 +270,9 @@ class ScreenshotStep : public ScriptStep {
     if (!PngWriter::Write(path.string(), pixels, &error))
       throw ScriptError(fmt::format("screenshot: {}", error));
     Log::Info(fmt::format("script: screenshot {} ({}x{})", _name, pixels.width, pixels.height));
+    // Every screen a script keeps is checked as a person would see it; the picture is kept
+    // first, to look at what failed.
+    CheckScreen(ctx, pixels, "screenshot " + _name);
     return Progress::Done;
   }
 
