@@ -98,12 +98,13 @@ struct Walker {
     w.shown = Intersect(w.rect, clip);
     w.canvas = canvas;
     const Mask* mask = node && node->mask && node->mask->IsClipping() ? node->mask : nullptr;
-    if (node && node->graphic && (!mask || mask->showMaskGraphic)) {
-      w.graphic = node->graphic;
-      w.alpha = node->graphic->DrawColor().a * CanvasGroup::EffectiveAlpha(o);
+    if (node && node->graphic) {
+      // A mask that hides its own picture still catches the pointer.
       w.blocks = node->graphic->raycastTarget && CanvasGroup::AllowsRaycasts(o);
-    } else if (node && node->graphic) {
-      w.blocks = node->graphic->raycastTarget && CanvasGroup::AllowsRaycasts(o);
+      if (!mask || mask->showMaskGraphic) {
+        w.graphic = node->graphic;
+        w.alpha = node->graphic->DrawColor().a * CanvasGroup::EffectiveAlpha(o);
+      }
     }
     // A control whose own picture lets the pointer through cannot be pressed at all.
     const bool hittable = !node || !node->graphic || node->graphic->raycastTarget;
@@ -136,7 +137,7 @@ std::vector<Widget> Collect(World& world) {
   return walker.widgets;
 }
 
-// Drawn, on the canvas at least in part, and not see-through.
+// Drawn with some alpha, on the canvas at least in part.
 bool Seen(const Widget& w) {
   if (!w.graphic || w.alpha < kSeen || !Overlap(w.shown, w.canvas, 0)) return false;
   if (const auto* t = dynamic_cast<const TextGraphic*>(w.graphic)) return !t->text.empty();
