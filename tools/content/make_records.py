@@ -67,6 +67,24 @@ def write(path, header, obj):
         if header: f.write("// " + header + "\n")
         f.write(dumps(obj) + "\n")
 
+def english_names():
+    """The translation table's English for each term, to size a name for both languages."""
+    import csv
+    with open(os.path.join(D, "localization.csv"), encoding="utf-8") as f:
+        return {row["Term"]: row["English"] for row in csv.DictReader(f)}
+
+ENGLISH = english_names()
+
+def name_size(name, width):
+    """The largest of the usual sizes at which the longest word of the name, in either
+    language, fits the name's width: a name breaks between words, never inside one."""
+    words = (name + " " + ENGLISH.get(name, "")).replace("-", "- ").split()
+    longest = max(len(w) for w in words)
+    for size in (26, 22, 18):
+        if longest * size * 0.78 <= width:
+            return size
+    return 16
+
 def figure(tale, key, name, x, step):
     return {
       "name": key,
@@ -83,7 +101,7 @@ def figure(tale, key, name, x, step):
         {"name": "CharName",
          "rect": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "size": [round(step) - 4, 84]},
          "components": [{"type": "RichText", "fields": {
-             "text": name, "fontSize": 26 if len(name) <= 11 else 22, "bold": True, "alignment": "UpperCenter", "wrapping": True,
+             "text": name, "fontSize": name_size(name, round(step) - 4), "bold": True, "alignment": "UpperCenter", "wrapping": True,
              "color": "#1d120cff", "raycastTarget": False}},  # ink on the card's paper
              # the name is a term of the translation table, so the English card names it too
              {"type": "Localize", "fields": {"term": name}}]},
@@ -204,7 +222,7 @@ scene = {"objects": [{
             {"type": "Image", "fields": {"sprite": {"asset": "pictures/backgrounds/page-0.svg"},
                                           "raycastTarget": False}}]},
         {"name": "Shade", "rect": stretch(), "components": [
-            {"type": "Image", "fields": {"color": "#1d120c59", "raycastTarget": False}}]},
+            {"type": "Image", "fields": {"color": "#1d120c99", "raycastTarget": False}}]},
     ] + pages + [
         {"name": "Tabs", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
                                   "size": [0, 90]}, "children": tabs}]}]}
