@@ -9,6 +9,7 @@ namespace engine {
 namespace {
 
 bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
+bool IsHyphen(char32_t c) { return c == '-' || c == 0x2010; }
 
 // A line's characters [begin, end) of the marked text.
 struct Span {
@@ -69,6 +70,9 @@ TextLayout::TextLayout(std::string_view text, const TextStyle& style, Vec2 boxSi
           continue;
         }
         x += step;
+        // A hyphenated word ("Иван-царевич") may break after its hyphen.
+        if (IsHyphen(chars[i].code) && i > lineStart && i + 1 < p && !IsSpace(chars[i + 1].code))
+          lastBreak = i + 1;
       }
     }
     spans.push_back({lineStart, p, breakAt});

@@ -24,6 +24,8 @@
 #include "engine/runtime/Pointer.h"
 #include "engine/runtime/Renderer.h"
 #include "engine/runtime/SceneDrawer.h"
+#include "engine/runtime/ScreenCheck.h"
+#include "engine/render/FontCache.h"
 #include "engine/runtime/ScriptContext.h"
 #include "engine/runtime/ScriptError.h"
 #include "engine/ui/Canvas.h"
@@ -199,6 +201,52 @@ class ActionStep : public ScriptStep {
   std::function<void(ScriptContext&)> _action;
 };
 
+// The last drawn frame, flushed; empty before the first frame.
+Pixels ReadFrame(ScriptContext& ctx) {
+  if (ctx.drawer && ctx.renderer) ctx.drawer->Flush(*ctx.renderer);
+  return ctx.renderer ? ctx.renderer->ReadPixels() : Pixels{};
+}
+
+// Logs every text's contrast and fails with all the faults found, naming each object.
+void CheckScreen(ScriptContext& ctx, const Pixels& pixels, const std::string& where) {
+  const ScreenCheck::Result r = ScreenCheck::Run(ctx.world, pixels, FontCache::Shared());
+  if (r.Clean()) {
+    double lowest = 0;
+    for (const auto& c : r.contrasts)
+      if (lowest == 0 || c.ratio < lowest) lowest = c.ratio;
+    Log::Info(fmt::format("screen check {}: clean ({} texts, lowest contrast {:.2f}:1)", where,
+                          r.contrasts.size(), lowest));
+    return;
+  }
+  std::string all;
+  for (const auto& f : r.findings) {
+    Log::Warning(fmt::format("screen check {}: {}", where, f.message));
+    all += (all.empty() ? "" : "; ") + f.message;
+  }
+  throw ScriptError(fmt::format("{}: {} fault{} on the screen: {}", where, r.findings.size(),
+                                r.findings.size() == 1 ? "" : "s", all));
+}
+
+class ExpectScreenCleanStep : public ScriptStep {
+ public:
+  explicit ExpectScreenCleanStep(const ScriptArgs& a) { a.Expect(0, ""); }
+  Progress Tick(ScriptContext& ctx) override {
+    const Pixels pixels = ReadFrame(ctx);
+    if (pixels.rgba.empty()) {
+      if (ctx.renderer && !_waited) {
+        _waited = true;
+        return Progress::NeedsFrame;
+      }
+      throw ScriptError("expect-screen-clean: no frame drawn");
+    }
+    CheckScreen(ctx, pixels, "expect-screen-clean");
+    return Progress::Done;
+  }
+
+ private:
+  bool _waited = false;
+};
+
 class ScreenshotStep : public ScriptStep {
  public:
   explicit ScreenshotStep(const ScriptArgs& a) {
@@ -206,8 +254,7 @@ class ScreenshotStep : public ScriptStep {
     _name = a.Rest(0) + ".png";
   }
   Progress Tick(ScriptContext& ctx) override {
-    if (ctx.drawer && ctx.renderer) ctx.drawer->Flush(*ctx.renderer);
-    const Pixels pixels = ctx.renderer ? ctx.renderer->ReadPixels() : Pixels{};
+    const Pixels pixels = ReadFrame(ctx);
     if (pixels.rgba.empty()) {
       // At the very start nothing is drawn yet: the first frame will be.
       if (ctx.renderer && !_waited) {
@@ -223,6 +270,9 @@ class ScreenshotStep : public ScriptStep {
     if (!PngWriter::Write(path.string(), pixels, &error))
       throw ScriptError(fmt::format("screenshot: {}", error));
     Log::Info(fmt::format("script: screenshot {} ({}x{})", _name, pixels.width, pixels.height));
+    // Every screen a script keeps is checked as a person would see it; the picture is kept
+    // first, to look at what failed.
+    CheckScreen(ctx, pixels, "screenshot " + _name);
     return Progress::Done;
   }
 
@@ -584,6 +634,7 @@ Table& TheTable() {
       });
     t.Add("expect-no-log", Make<ExpectNoLogStep>());
     t.Add("expect-on-screen", Make<ExpectOnScreenStep>());
+    t.Add("expect-screen-clean", Make<ExpectScreenCleanStep>());
     t.Add("expect-setting", Make<ExpectSettingStep>());
     t.Add("wait-log", Make<WaitLogStep>());
     t.Add("wait-active", Make<WaitActiveStep>());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <cmath>
 #include <map>
@@ -32,6 +33,7 @@
 #include "engine/ui/Localize.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
 
 using namespace engine;
 
@@ -320,5 +322,41 @@ TEST_F(MainSceneTest, EachPlanetStandsUprightOnAPageOfItsOwn) {
   for (std::size_t k = 0; k < english.Children().size(); ++k) {
     EXPECT_TRUE(uprightOn(*english.Children()[k], static_cast<int>(k))) << k;
     EXPECT_EQ(english.Children()[k]->Rect()->pivot, englishPivot) << k;
+  }
+}
+
+// A tale is called one thing in a language wherever it is named: its card, its page of the
+// menu, its button in the side menu and the heading of its text.
+TEST_F(MainSceneTest, EachTaleHasOneTitlePerLanguage) {
+  auto* ui = At("Canvas/Menu").GetComponent<PlanetUIManager>();
+  ASSERT_NE(ui, nullptr);
+  const auto table =
+      LocalizationTable::Read(std::string(LANTERNFOLK_DATA_DIR) + "/localization.csv");
+  for (const bool english : {false, true}) {
+    const std::string language = english ? "English" : "Russian";
+    std::map<std::string, std::string> card;
+    for (const auto& d : english ? ui->engSecondScreenFlatDatas : ui->secondScreenFlatDatas)
+      card[d->id] = d->title;
+    for (const auto& page : english ? ui->englishFirstScreens : ui->firstScreens) {
+      std::multimap<std::string, Arg> b;
+      CollectBindings(page->playButton->Owner(), b);
+      const std::string tale = b.find("StoryController.LoadStory")->second.s;
+      const auto* title = page->Owner().FindChild("Title")->GetComponent<Text>();
+      EXPECT_EQ(title->text, card[tale]) << language << " menu page of " << tale;
+    }
+    for (const std::string& tale : kTales) {
+      SCOPED_TRACE(language + " " + tale);
+      const auto* label = At("Canvas/SideMenu/Tales/Grid/Tale" + tale + "/Label")
+                              .GetComponent<Localize>();
+      ASSERT_NE(label, nullptr);
+      const std::string* side = table.Find(label->term, language);
+      ASSERT_NE(side, nullptr);
+      EXPECT_EQ(*side, card[tale]) << "side menu";
+      std::ifstream text(std::string(LANTERNFOLK_DATA_DIR) + "/texts/" + tale +
+                         (english ? " eng" : "") + ".txt");
+      std::string heading;
+      std::getline(text, heading);
+      EXPECT_EQ(heading, "<b>" + card[tale] + "</b>") << "the text's heading";
+    }
   }
 }

@@ -37,17 +37,18 @@ TALES = {
 ENGLISH_CARDS = {
  "Kolobok": ("The Runaway Bun", "A rosy little bun runs away from Grandpa and Grandma and rolls through the forest singing his song, until he meets the sly Fox."),
  "Repka": ("The Giant Turnip", "Grandpa grows a turnip so big that it takes the whole family, the dog, the cat and a little mouse to pull it out."),
- "Koza": ("The Goat and Her Kids", "Mother goat goes to the meadow, and the cunning Wolf knocks on the kids' door. Who will open it?"),
+ "Koza": ("The Wolf and the Seven Little Kids", "Mother goat goes to the meadow, and the cunning Wolf knocks on the kids' door. Who will open it?"),
  "Masha": ("Masha and the Bear", "Lost in the forest, clever Masha finds her way home from the Bear's hut in a basket of pies."),
  "RedHat": ("Little Red Riding Hood", "A girl in a red hood takes pies to her grandmother, and the Grey Wolf waits in the woods."),
- "Bremenskie": ("The Bremen Musicians", "A donkey, a dog, a cat and a rooster set off to make music, and scare a band of robbers on the way."),
- "IvanKing": ("Ivan and the Firebird", "Prince Ivan and the faithful Grey Wolf ride after the Firebird and win Elena the Fair."),
+ "Bremenskie": ("The Town Musicians of Bremen", "A donkey, a dog, a cat and a rooster set off to make music, and scare a band of robbers on the way."),
+ "IvanKing": ("Prince Ivan and the Grey Wolf", "Prince Ivan and the faithful Grey Wolf ride after the Firebird and win Elena the Fair."),
  "Shelkynchik": ("The Nutcracker", "On Christmas night a wooden nutcracker comes alive and leads the toy soldiers against the Mouse King."),
  "Alice": ("Alice in Wonderland", "Alice follows the White Rabbit down the hole to a very strange tea party and a very cross Queen."),
  "BeautyAndTheBeast": ("Beauty and the Beast", "For her father's sake Beauty goes to the Beast's castle, and her kind heart breaks a spell."),
 }
 
-GROUP_W, GROUP_H = 1000, 340
+# Narrower than the card, so the outer figures' names keep clear of its corner stars.
+GROUP_W, GROUP_H = 860, 340
 FIG_W, FIG_H = 170, 330
 
 def dumps(v, ind=0):
@@ -66,6 +67,24 @@ def write(path, header, obj):
         if header: f.write("// " + header + "\n")
         f.write(dumps(obj) + "\n")
 
+def english_names():
+    """The translation table's English for each term, to size a name for both languages."""
+    import csv
+    with open(os.path.join(D, "localization.csv"), encoding="utf-8") as f:
+        return {row["Term"]: row["English"] for row in csv.DictReader(f)}
+
+ENGLISH = english_names()
+
+def name_size(name, width):
+    """The largest of the usual sizes at which the longest word of the name, in either
+    language, fits the name's width: a name breaks between words, never inside one."""
+    words = (name + " " + ENGLISH.get(name, "")).replace("-", "- ").split()
+    longest = max(len(w) for w in words)
+    for size in (26, 22, 18):
+        if longest * size * 0.78 <= width:
+            return size
+    return 16
+
 def figure(tale, key, name, x, step):
     return {
       "name": key,
@@ -82,7 +101,7 @@ def figure(tale, key, name, x, step):
         {"name": "CharName",
          "rect": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "size": [round(step) - 4, 84]},
          "components": [{"type": "RichText", "fields": {
-             "text": name, "fontSize": 26 if len(name) <= 11 else 22, "bold": True, "alignment": "UpperCenter", "wrapping": True,
+             "text": name, "fontSize": name_size(name, round(step) - 4), "bold": True, "alignment": "UpperCenter", "wrapping": True,
              "color": "#1d120cff", "raycastTarget": False}},  # ink on the card's paper
              # the name is a term of the translation table, so the English card names it too
              {"type": "Localize", "fields": {"term": name}}]},
@@ -96,7 +115,7 @@ for tale, (title, desc, time, players, figs, color) in TALES.items():
     prefab = {"root": {
         "name": f"{tale}Figures",
         "rect": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0, 0],
-                 "anchoredPosition": [-GROUP_W / 2, 40], "size": [GROUP_W, GROUP_H]},
+                 "anchoredPosition": [-GROUP_W / 2, 50], "size": [GROUP_W, GROUP_H]},
         "components": [
             {"type": "CanvasGroup", "fields": {"alpha": 1}},
             {"type": "Fader", "fields": {}},
@@ -203,7 +222,7 @@ scene = {"objects": [{
             {"type": "Image", "fields": {"sprite": {"asset": "pictures/backgrounds/page-0.svg"},
                                           "raycastTarget": False}}]},
         {"name": "Shade", "rect": stretch(), "components": [
-            {"type": "Image", "fields": {"color": "#1d120c59", "raycastTarget": False}}]},
+            {"type": "Image", "fields": {"color": "#1d120c99", "raycastTarget": False}}]},
     ] + pages + [
         {"name": "Tabs", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
                                   "size": [0, 90]}, "children": tabs}]}]}

@@ -361,6 +361,33 @@ def g_next(a):
     a.rect(88, 26, 14, 76, PAPER, rx=5)
 
 
+def g_hand(a):
+    # a hand, forefinger raised, in paper with a dark rim so it shows on any sky
+    for col, g in ((INK, 6), (PAPER, 0)):
+        a.rect(48 - g, 10 - g, 22 + 2 * g, 66 + 2 * g, col, rx=11 + g)
+        a.rect(68 - g, 44 - g, 20 + 2 * g, 34 + 2 * g, col, rx=10 + g)
+        a.rect(86 - g, 50 - g, 18 + 2 * g, 30 + 2 * g, col, rx=9 + g)
+        a.blob([(40 - g, 62), (102 + g, 62), (104 + g, 90), (92 + g, 118 + g),
+                (46 - g, 118 + g), (34 - g, 92)], col, t=0.35)
+        a.line([(42, 92), (22, 70)], 18 + 2 * g, col)
+
+
+def g_page_turn(a):
+    # a page with its corner turned and an arrow: the next page
+    a.poly([(26, 14, 0), (80, 14, 0), (106, 40, 0), (106, 114, 0), (26, 114, 0)], PAPER)
+    a.poly([(80, 14, 0), (80, 40, 0), (106, 40, 0)], INK, opacity=0.45)
+    a.line([(42, 78), (80, 78)], 10, INK)
+    a.poly([(74, 62, 0), (94, 78, 0), (74, 94, 0)], INK)
+
+
+def g_page_back(a):
+    # the same page, turned the other way: the page before
+    a.poly([(102, 14, 0), (48, 14, 0), (22, 40, 0), (22, 114, 0), (102, 114, 0)], PAPER)
+    a.poly([(48, 14, 0), (48, 40, 0), (22, 40, 0)], INK, opacity=0.45)
+    a.line([(86, 78), (48, 78)], 10, INK)
+    a.poly([(54, 62, 0), (34, 78, 0), (54, 94, 0)], INK)
+
+
 def g_close(a):
     a.line([(32, 32), (96, 96)], 18, PAPER)
     a.line([(96, 32), (32, 96)], 18, PAPER)
@@ -511,7 +538,8 @@ UI = {
     "close": g_close, "text": g_text, "music": g_music, "voice": g_voice, "mute": g_mute,
     "lamp-on": g_lamp(True), "lamp-off": g_lamp(False), "auto-scroll": g_auto, "menu": g_menu,
     "language-ru": g_lang("ru"), "language-en": g_lang("en"), "star": g_star, "shop": g_shop,
-    "social": g_social,
+    "social": g_social, "hand": g_hand, "page-turn": g_page_turn,
+    "page-back": g_page_back,
 }
 
 

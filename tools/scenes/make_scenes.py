@@ -40,6 +40,8 @@ AMBER = "#f2a54aff"
 GLOW = "#ffd58aff"
 CLEAR = "#00000000"
 DIM = "#1d120c00"
+# A band of the puppets' dark paper behind words that lie on a bright, changing sky.
+SHADE = "#1d120cc0"
 
 
 class SceneBuildError(Exception):
@@ -251,10 +253,21 @@ def icon_button(name, r, icon, *bindings, plate=True, active=None):
     return n
 
 
-def label_button(name, r, label, *bindings, size=40, active=None):
+def caption(node, words, size=24, color=INK, localize=True):
+    """A word under a control, following the language unless it is a language's own name."""
+    comps = [text(words, size, color, bold=True)]
+    if localize:
+        comps.append(Comp("Localize", term=words))
+    node.add(Node("Caption", rect=rect(amin=(0.5, 0), pivot=(0.5, 1), pos=(0, -4),
+                                       size=(190 if size < 30 else 300, round(size * 1.4))),
+                  comps=comps))
+    return node
+
+
+def label_button(name, r, label, *bindings, size=40, active=None, inset=(20, 8, 20, 8)):
     n = Node(name, rect=r, active=active,
              comps=[image("pictures/ui/button-plate.svg", raycast=True), button(*bindings)])
-    n.add(Node("Label", rect=stretch((20, 8, 20, 8)), comps=[text(label, size, INK, bold=True)]))
+    n.add(Node("Label", rect=stretch(inset), comps=[text(label, size, INK, bold=True)]))
     return n
 
 
@@ -275,22 +288,15 @@ def need(data, rel):
     return rel
 
 
-def card_title(data, tale):
-    rel = f"records/cards/{tale}.card.json"
+def card_title(data, tale, english=False):
+    """The tale's one title in a language: every screen shows this one."""
+    rel = f"records/cards/{tale}{' eng' if english else ''}.card.json"
     fields = read_json(os.path.join(data, need(data, rel))).get("fields", {})
     title = fields.get("title")
     if not isinstance(title, str) or not title:
         raise SceneBuildError(f"{rel}: fields.title: expected the tale's title")
     return title
 
-
-ENGLISH_TITLES = {
-    "Kolobok": "The Runaway Bun", "Repka": "The Giant Turnip", "Koza": "The Goat and Her Kids",
-    "Masha": "Masha and the Bear", "RedHat": "Little Red Riding Hood",
-    "Bremenskie": "The Bremen Musicians", "IvanKing": "Ivan and the Firebird",
-    "Shelkynchik": "The Nutcracker", "Alice": "Alice in Wonderland",
-    "BeautyAndTheBeast": "Beauty and the Beast",
-}
 
 ENGLISH_LINES = {
     "Kolobok": "A round little bun rolls away from everyone... almost.",
@@ -436,7 +442,9 @@ class Main:
         self.language_panel()
         self.debug_panel()
         c.add(Node("CenterPoint", rect=at(540, 960, 10, 10)))
-        c.add(Node("RightPoint", rect=at(900, 960, 10, 10)))
+        # Where the planets view, shrunk to half, stands beside the side menu: wholly on the
+        # screen, its left edge at the middle.
+        c.add(Node("RightPoint", rect=at(810, 960, 10, 10)))
         self.center_point = c.children[-2]
         self.right_point = c.children[-1]
 
@@ -535,7 +543,7 @@ class Main:
         kind = page[0]
         if kind == "tale":
             tale = page[1]
-            title = card_title(self.data, tale) if russian else ENGLISH_TITLES[tale]
+            title = card_title(self.data, tale, english=not russian)
             line = ("Сказка для чтения вслух" if russian else ENGLISH_LINES[tale])
             n = Node(f"Page{k:02d}{tale}", prefab="prefabs/menu/tale-page.prefab.json", rect=r)
             n.tale = tale
@@ -564,19 +572,22 @@ class Main:
                                                            pivot=(0.5, 1), size=(0, 260)),
                                     comps=[Comp("CanvasGroup")]))
         self.title = band
+        band.add(Node("Shade", rect=stretch(), comps=[image(color=SHADE, raycast=False)]))
         self.start_text = band.add(Node("StartText", rect=at(540, 150, 820, 120), comps=[
             text("Сказки у лампы", 72, GLOW, bold=True)]))
+        # A halo only: the start button on it takes the press.
         self.glow = band.add(Node("Glow", rect=at(540, 50, 340, 120), comps=[
-            image("pictures/sky/circle.svg", raycast=True), button()]))
+            image("pictures/sky/circle.svg", raycast=False), button()]))
         self.start_button = band.add(label_button("StartButton", at(540, 50, 300, 84),
                                                   "Сказки", size=38))
         header = self.canvas.add(Node("ListHeader", rect=rect(amin=(0, 1), amax=(1, 1),
                                                              pivot=(0.5, 1), size=(0, 200)),
                                       active=False, comps=[Comp("CanvasGroup", alpha=0.0)]))
         self.list_header = header
+        header.add(Node("Shade", rect=stretch(), comps=[image(color=SHADE, raycast=False)]))
         self.list_back = header.add(icon_button("Back", at(110, 100, 130, 130),
                                                 "pictures/ui/back.svg"))
-        header.add(Node("Caption", rect=at(540, 100, 700, 100), comps=[
+        self.list_caption = header.add(Node("Caption", rect=at(540, 100, 700, 100), comps=[
             text("Выберите сказку", 52, PAPER, bold=True)]))
 
     def top_bar(self):
@@ -596,14 +607,15 @@ class Main:
         self.rate_button = bar.add(icon_button("RateButton", at(830, 100, 110, 110),
                                                "pictures/ui/star.svg"))
         self.arrow = bar.add(Node("Arrow", rect=at(540, 100, 120, 120), comps=[
-            image("pictures/ui/next.svg", raycast=False, type="Filled",
+            image("pictures/ui/page-turn.svg", raycast=False, type="Filled",
                   fillMethod="Horizontal", fillAmount=0.0),
             Comp("ArrowController")]))
         self.arrow.comp("ArrowController").fields["img"] = Ref(self.arrow)
 
     def side_menu(self):
+        # As wide as the half of the screen the shrunk planets view leaves free.
         side = self.canvas.add(Node("SideMenu", rect=rect(amin=(0, 0), amax=(0, 1),
-                                                         pivot=(0, 0.5), size=(620, 0))))
+                                                         pivot=(0, 0.5), size=(520, 0))))
         self.side = side
         # The title band and the list header stay up while the side menu is open, so nothing
         # of the side menu may reach into the top 260 px: their buttons would cover it. The
@@ -611,26 +623,28 @@ class Main:
         self.back_to_planets = self.canvas.add(icon_button(
             "BackToPlanets", at(855, 1560, 120, 120), "pictures/ui/back.svg"))
         entries = []
-        tales = side.add(Node("Tales", rect=at(40, 940, 560, 700, pivot=(0, 0)), comps=[
+        # Up to 1640, under the title band; three lines of the longest title fit a plate.
+        tales = side.add(Node("Tales", rect=at(30, 944, 460, 696, pivot=(0, 0)), comps=[
             image("pictures/ui/panel.svg", raycast=False)]))
-        grid = tales.add(Node("Grid", rect=stretch((20, 20, 20, 20)), comps=[
-            Comp("GridLayoutGroup", cellSize=[250, 112], spacing=[20, 20],
+        grid = tales.add(Node("Grid", rect=stretch((14, 14, 14, 14)), comps=[
+            Comp("GridLayoutGroup", cellSize=[208, 124], spacing=[16, 12],
                  constraint="FixedColumnCount", constraintCount=2)]))
         self.side_tales = []
         for t in TALES:
-            b = grid.add(label_button(f"Tale{t}", at(0, 0, 250, 112),
-                                      card_title(self.data, t), size=28))
+            b = grid.add(label_button(f"Tale{t}", at(0, 0, 208, 124),
+                                      card_title(self.data, t), size=24, inset=(12, 6, 12, 6)))
             b.tale = t
             self.side_tales.append(b)
         entries.append(tales)
-        # Left-aligned with the tale panel above, at x 40 like it.
-        entry = lambda y: at(40, y, 560, 100, pivot=(0, 0.5))
-        self.side_language = side.add(label_button("Language", entry(875), "Язык / Language"))
-        self.side_rate = side.add(label_button("Rate", entry(760), "Оценить"))
-        self.side_shop = side.add(label_button("Shop", entry(645), "Магазин"))
-        self.side_social = side.add(label_button("Social", entry(530), "Мы в сети"))
-        self.side_debug = side.add(label_button("Service", entry(415), "Служебное"))
-        video = side.add(Node("Video", rect=at(40, 60, 560, 315, pivot=(0, 0)), comps=[
+        # Left-aligned with the tale panel above, at x 30 like it.
+        entry = lambda y: at(30, y, 460, 90, pivot=(0, 0.5))
+        self.side_language = side.add(label_button("Language", entry(885), "Язык / Language",
+                                                   size=36))
+        self.side_rate = side.add(label_button("Rate", entry(785), "Оценить", size=36))
+        self.side_shop = side.add(label_button("Shop", entry(685), "Магазин", size=36))
+        self.side_social = side.add(label_button("Social", entry(585), "Мы в сети", size=36))
+        self.side_debug = side.add(label_button("Service", entry(485), "Служебное", size=36))
+        video = side.add(Node("Video", rect=at(30, 60, 460, 259, pivot=(0, 0)), comps=[
             image(color="#ffffffff", raycast=False)]))
         video.comps += [Comp("VideoPlayer", clip=Asset(MENU_VIDEO), isLooping=False,
                              playOnAwake=False, targetImage=Ref(video)),
@@ -641,11 +655,13 @@ class Main:
         self.menu_stuff = entries
 
     def hint(self):
-        hint = self.canvas.add(Node("Hint", rect=stretch(), active=False))
+        # Over the pages it is about, inside the planets view: when the view moves aside for
+        # the side menu, the hand goes with it instead of hiding the menu's words.
+        hint = self.view.add(Node("Hint", rect=stretch(), active=False))
         self.hint_from = hint.add(Node("From", rect=at(860, 620, 10, 10)))
         self.hint_to = hint.add(Node("To", rect=at(260, 620, 10, 10)))
         self.hint_hand = hint.add(Node("Hand", rect=at(860, 620, 200, 200), comps=[
-            image("pictures/ui/prev.svg", raycast=False), Comp("CanvasGroup", alpha=0.0)]))
+            image("pictures/ui/hand.svg", raycast=False), Comp("CanvasGroup", alpha=0.0)]))
 
     # the tale card
 
@@ -664,24 +680,30 @@ class Main:
                                          rectTransform=Ref(self.card_mask)))
         self.card_top = self.card_mask.add(Node("Top", rect=rect(
             amin=(0.5, 1), pivot=(0.5, 1), size=(1000, 667)), comps=[image(raycast=False)]))
-        self.card_title = card.add(Node("Title", rect=rect(amin=(0.5, 1), pos=(0, -800),
-                                                           size=(960, 110)), comps=[
-            text("", 70, INK, bold=True, rich=True), Comp("CanvasGroup"), Comp("Fader")]))
-        self.card_desc = card.add(Node("Description", rect=rect(amin=(0.5, 1), pos=(0, -1000),
-                                                                size=(940, 260)), comps=[
+        # Two lines of the longest title fit.
+        self.card_title = card.add(Node("Title", rect=rect(amin=(0.5, 1), pos=(0, -790),
+                                                           size=(960, 150)), comps=[
+            text("", 60, INK, bold=True, rich=True), Comp("CanvasGroup"), Comp("Fader")]))
+        self.card_desc = card.add(Node("Description", rect=rect(amin=(0.5, 1), pos=(0, -985),
+                                                                size=(940, 210)), comps=[
             text("", 38, INK), Comp("CanvasGroup"), Comp("Fader")]))
         badges = []
-        for k, name in enumerate(["Time", "Figures", "Players"]):
+        # Each figure says what it counts, in a word over its plate.
+        for k, (name, word) in enumerate([("Time", "Время"), ("Figures", "Фигурки"),
+                                          ("Players", "Игроки")]):
             badge = card.add(Node(f"{name}Badge", rect=rect(amin=(0.5, 1),
-                                                             pos=(-300 + 300 * k, -1230),
-                                                             size=(260, 110)), comps=[
+                                                             pos=(-300 + 300 * k, -1195),
+                                                             size=(260, 100)), comps=[
                 image("pictures/ui/button-plate.svg", raycast=False)]))
             badges.append(badge.add(Node(name, rect=stretch((12, 8, 12, 8)), comps=[
                 text("", 38, INK, bold=True, rich=True)])))
+            badge.add(Node("Caption", rect=rect(amin=(0.5, 1), pivot=(0.5, 0), pos=(0, 2),
+                                                size=(290, 42)),
+                           comps=[text(word, 30, INK, bold=True), Comp("Localize", term=word)]))
         self.card_time, self.card_figures, self.card_players = badges
         # Between the badges (down to 635) and the figures (up to about 360).
-        self.card_play = card.add(icon_button("Play", rect(amin=(0.5, 0), pos=(0, 500),
-                                                              size=(220, 220)),
+        self.card_play = card.add(icon_button("Play", rect(amin=(0.5, 0), pos=(0, 530),
+                                                              size=(200, 200)),
                                               "pictures/ui/play.svg"))
         self.card_back = card.add(icon_button("Back", rect(amin=(0, 1), pos=(100, -100),
                                                               size=(130, 130)),
@@ -721,14 +743,17 @@ class Main:
         heroes.comps += [Comp("GridLayoutGroup", cellSize=[142, 142], spacing=[14, 14],
                               constraint="FixedColumnCount", constraintCount=6,
                               childAlignment="UpperCenter")]
-        hero = heroes.add(Node("Hero", rect=at(0, 0, 150, 150), active=False, comps=[
+        hero = heroes.add(Node("Hero", rect=at(0, 0, 130, 130), active=False, comps=[
             Comp("AspectRatioFitter")]))
         self.pv_hero = hero
         hero_img = hero.add(Node("Image", rect=stretch((0, 30, 0, 0)),
                                  comps=[image(raycast=False, preserveAspect=True)]))
+        # The names stand on a dark plate: the hills behind them are as dark as the ink.
+        hero.add(Node("NamePlate", rect=rect(amin=(0.5, 0), pivot=(0.5, 0), size=(170, 36)),
+                      comps=[image(color=SHADE, raycast=False)]))
         hero_name = hero.add(Node("Name", rect=rect(amin=(0.5, 0), pivot=(0.5, 0),
                                                     size=(170, 36)),
-                                  comps=[text("", 24, INK)]))
+                                  comps=[text("", 24, PAPER)]))
         hero.comps.append(Comp("Hero", heroName=Ref(hero_name), heroImage=Ref(hero_img),
                                aspectRatioFitter=Ref(hero)))
         heroes.comps.append(Comp("AutoCell", rect=Ref(heroes), glg=Ref(heroes)))
@@ -761,6 +786,7 @@ class Main:
                                            comps=[image(color="#ffffff20", raycast=False)]))
         scroll_mode = reading.add(Node("ScrollMode", rect=stretch()))
         self.scroll_mode = scroll_mode
+        # Above the row of controls and their words, which keep to the bottom 250.
         view = scroll_mode.add(Node("ScrollView", rect=stretch((70, 270, 110, 210)), comps=[
             image(color="#ffffff01", raycast=True), Comp("Mask", showMaskGraphic=False)]))
         # The text is the scrolled content itself: a fitter sizes only the object whose text it
@@ -772,8 +798,8 @@ class Main:
         self.story_text.comps.append(Comp("AlignmentSetup"))
         content.comps.append(Comp("ContentSizeFitter", verticalFit="PreferredSize"))
         bar = scroll_mode.add(Node("Scrollbar", rect=rect(amin=(1, 0), amax=(1, 1),
-                                                          pivot=(1, 0.5), pos=(-50, -30),
-                                                          size=(40, -480)), comps=[
+                                                          pivot=(1, 0.5), pos=(-50, 0),
+                                                          size=(40, -540)), comps=[
             image("pictures/ui/slider-track.svg", raycast=True)]))
         handle = bar.add(Node("Handle", rect=stretch(), comps=[
             image("pictures/ui/slider-handle.svg", raycast=True)]))
@@ -783,33 +809,43 @@ class Main:
         self.scroll_view = view
         view.comps += [Comp("ScrollRect", content=Ref(content), viewport=Ref(view),
                             horizontal=False, vertical=True, verticalScrollbar=Ref(bar))]
-        # reading controls along the bottom
+        # reading controls along the bottom, in one row that closes up over what a language
+        # leaves out; each says what it does in a word under it
         ctl = scroll_mode.add(Node("Controls", rect=rect(amin=(0, 0), amax=(1, 0),
-                                                         pivot=(0.5, 0), size=(0, 240))))
+                                                         pivot=(0.5, 0), size=(0, 250)), comps=[
+            Comp("GridLayoutGroup", cellSize=[130, 130], spacing=[30, 0],
+                 constraint="FixedRowCount", constraintCount=1, childAlignment="UpperCenter")]))
         self.controls = ctl
-        self.auto_run = ctl.add(icon_button("AutoScrollRun", at(120, 130, 130, 130),
-                                            "pictures/ui/auto-scroll.svg", active=False))
-        self.auto_stop = ctl.add(icon_button("AutoScrollStop", at(120, 130, 130, 130),
-                                             "pictures/ui/pause.svg", active=False))
-        voice = ctl.add(Node("Voice", rect=at(300, 130, 140, 140),
+        self.auto_run = ctl.add(caption(icon_button("AutoScrollRun", at(0, 0, 130, 130),
+                                                    "pictures/ui/auto-scroll.svg", active=False),
+                                        "Листать"))
+        self.auto_stop = ctl.add(caption(icon_button("AutoScrollStop", at(0, 0, 130, 130),
+                                                     "pictures/ui/pause.svg", active=False),
+                                         "Пауза"))
+        voice = ctl.add(Node("Voice", rect=at(0, 0, 130, 130),
                              comps=[Comp("MuteVoiceButtonState")]))
         self.voice_group = voice
-        self.voice_mute = voice.add(icon_button("VoiceMute", stretch(), "pictures/ui/voice.svg",
-                                                active=False))
-        self.voice_unmute = voice.add(icon_button("VoiceUnmute", stretch(),
-                                                  "pictures/ui/mute.svg", active=False))
-        self.music_mute = ctl.add(icon_button("MusicMute", at(480, 130, 130, 130),
-                                              "pictures/ui/music.svg"))
-        self.music_unmute = ctl.add(icon_button("MusicUnmute", at(480, 130, 130, 130),
-                                                "pictures/ui/mute.svg", active=False))
-        self.flash_off = ctl.add(icon_button("FlashOff", at(660, 130, 130, 130),
-                                             "pictures/ui/lamp-on.svg", active=False))
-        self.flash_on = ctl.add(icon_button("FlashOn", at(660, 130, 130, 130),
-                                            "pictures/ui/lamp-off.svg", active=False))
-        self.music_slider = self.sound_slider(ctl, "MusicVolume", "Music", at(860, 130, 150, 150))
-        self.voice_slider = self.sound_slider(voice, "VoiceVolume", "Voice",
-                                              rect(amin=(0.5, 1), pivot=(0.5, 0),
-                                                   pos=(0, 10), size=(120, 120)))
+        self.voice_mute = voice.add(caption(icon_button("VoiceMute", stretch(),
+                                                        "pictures/ui/voice.svg", active=False),
+                                            "Голос"))
+        self.voice_unmute = voice.add(caption(icon_button("VoiceUnmute", stretch(),
+                                                          "pictures/ui/mute.svg", active=False),
+                                              "Голос"))
+        self.voice_slider = self.sound_slider(ctl, "VoiceVolume", "Voice", at(0, 0, 130, 130))
+        # The narrator's volume goes with the narrator: outside Russian both leave the row.
+        self.voice_slider.comps.append(Comp("MuteVoiceButtonState"))
+        self.music_mute = ctl.add(caption(icon_button("MusicMute", at(0, 0, 130, 130),
+                                                      "pictures/ui/music.svg"), "Музыка"))
+        self.music_unmute = ctl.add(caption(icon_button("MusicUnmute", at(0, 0, 130, 130),
+                                                        "pictures/ui/mute.svg", active=False),
+                                            "Музыка"))
+        self.music_slider = self.sound_slider(ctl, "MusicVolume", "Music", at(0, 0, 130, 130))
+        self.flash_off = ctl.add(caption(icon_button("FlashOff", at(0, 0, 130, 130),
+                                                     "pictures/ui/lamp-on.svg", active=False),
+                                         "Лампа"))
+        self.flash_on = ctl.add(caption(icon_button("FlashOn", at(0, 0, 130, 130),
+                                                    "pictures/ui/lamp-off.svg", active=False),
+                                        "Лампа"))
         # slides
         slide_mode = ts.add(Node("SlideMode", rect=stretch(), active=False))
         self.slide_mode = slide_mode
@@ -819,9 +855,9 @@ class Main:
         self.slide_text = sr.add(Node("SlideText", rect=stretch((90, 420, 90, 260)), comps=[
             text("", 52, INK, align="MiddleCenter", rich=True, raycast=True)]))
         self.slide_prev = sr.add(icon_button("Prev", at(150, 250, 170, 170),
-                                             "pictures/ui/prev.svg"))
+                                             "pictures/ui/page-back.svg"))
         self.slide_next = sr.add(icon_button("Next", at(930, 250, 170, 170),
-                                             "pictures/ui/next.svg"))
+                                             "pictures/ui/page-turn.svg"))
         self.slide_waves = sr.add(icon_button("VoiceWaves", at(540, 250, 190, 190),
                                               "pictures/ui/voice.svg", active=False))
         self.slide_silence = sr.add(icon_button("VoiceSilence", at(540, 250, 190, 190),
@@ -836,10 +872,12 @@ class Main:
 
     def sound_slider(self, parent, name, kind, r):
         box = parent.add(Node(name, rect=r))
-        collapsed = box.add(icon_button("Open", stretch(),
-                                        "pictures/ui/music.svg" if kind == "Music"
-                                        else "pictures/ui/voice.svg"))
-        sl = box.add(Node("Slider", rect=rect(amin=(0.5, 1), pivot=(0.5, 0), pos=(0, 10),
+        collapsed = box.add(caption(icon_button("Open", stretch(),
+                                                "pictures/ui/music.svg" if kind == "Music"
+                                                else "pictures/ui/voice.svg"),
+                                    "Музыка ±" if kind == "Music" else "Голос ±"))
+        # Opened, it stands over the text, wholly inside it, from just above the row.
+        sl = box.add(Node("Slider", rect=rect(amin=(0.5, 1), pivot=(0.5, 0), pos=(0, 24),
                                               size=(70, 520)), scale=[0, 0, 1]))
         track = sl.add(Node("Track", rect=stretch((20, 0, 20, 0)), comps=[
             image("pictures/ui/slider-track.svg", raycast=True)]))
@@ -849,9 +887,13 @@ class Main:
             image("pictures/ui/slider-handle.svg", raycast=True)]))
         fake = sl.add(Node("Fake", rect=rect(amin=(0.5, 0.5), size=(80, 80)), active=False,
                            comps=[image("pictures/ui/button-plate.svg", raycast=False)]))
+        # On a plate of its own: it floats over the page and the words on it.
+        sl.add(Node("PercentPlate", rect=rect(amin=(0.5, 1), pivot=(0.5, 0), pos=(0, 10),
+                                              size=(160, 60)),
+                    comps=[image("pictures/ui/button-plate.svg", raycast=False)]))
         pct = sl.add(Node("Percent", rect=rect(amin=(0.5, 1), pivot=(0.5, 0), pos=(0, 10),
                                                size=(160, 60)),
-                          comps=[text("", 34, PAPER, bold=True), Comp("Volume")]))
+                          comps=[text("", 34, INK, bold=True), Comp("Volume")]))
         setter = "SetThirdScreenMusicVolume" if kind == "Music" else "SetThirdScreenVoiceVolume"
         sl.comps += [
             Comp("Slider", minValue=0.0, maxValue=1.0, value=1.0, direction="BottomToTop",
@@ -877,19 +919,26 @@ class Main:
     def language_panel(self):
         dim = self.canvas.add(Node("LanguageDim", rect=stretch(), active=False, comps=[
             image(color="#1d120c00", raycast=True), button()]))
+        # The panel slides to an anchored position 35.1 below the edge; its pivot lies 50 under
+        # its lower edge, so in place the whole panel is on the screen.
         panel = self.canvas.add(Node("LanguagePanel", rect=rect(
-            amin=(0.5, 0), pivot=(0.5, 0), pos=(0, -535.1), size=(1000, 500)), comps=[
+            amin=(0.5, 0), pivot=(0.5, -0.1), pos=(0, -535.1), size=(1000, 500)), comps=[
             image("pictures/ui/panel.svg", color="#ffffff00", raycast=True)]))
         panel.comps.append(Comp("LanguagePanel", lockScreen=Ref(dim)))
         self.lang_dim, self.lang_panel = dim, panel
         panel.add(Node("Caption", rect=rect(amin=(0.5, 1), pos=(0, -80), size=(900, 80)),
                        comps=[text("Язык / Language", 50, INK, bold=True)]))
-        self.lang_ru = panel.add(icon_button("Russian", rect(amin=(0.5, 0), pos=(-200, 200),
-                                                              size=(220, 220)),
-                                             "pictures/ui/language-ru.svg"))
-        self.lang_en = panel.add(icon_button("English", rect(amin=(0.5, 0), pos=(200, 200),
-                                                              size=(220, 220)),
-                                             "pictures/ui/language-en.svg"))
+        # Each language by its own name under its picture.
+        self.lang_ru = panel.add(caption(icon_button("Russian", rect(amin=(0.5, 0),
+                                                                     pos=(-200, 230),
+                                                                     size=(200, 200)),
+                                                     "pictures/ui/language-ru.svg"),
+                                         "Русский", size=40, localize=False))
+        self.lang_en = panel.add(caption(icon_button("English", rect(amin=(0.5, 0),
+                                                                     pos=(200, 230),
+                                                                     size=(200, 200)),
+                                                     "pictures/ui/language-en.svg"),
+                                         "English", size=40, localize=False))
         for b, lang in ((self.lang_ru, "Russian"), (self.lang_en, "English")):
             b.comps.append(Comp("LanguageButtonAnimation", UpAnimationEnded=[
                 Bind(self.language, "LanguageController", "ChangeLanguageTo", lang),
@@ -931,7 +980,7 @@ class Main:
 
     def localize_chrome(self):
         texts = [self.start_text, self.start_button.children[0],
-                 self.list_header.children[1], self.pv_roles]
+                 self.list_caption, self.pv_roles]
         texts += [b.children[0] for b in self.side_tales]
         texts += [e.children[0] for e in (self.side_language, self.side_rate, self.side_shop,
                                          self.side_social, self.side_debug)]

@@ -75,6 +75,22 @@ TEST(TextLayoutTest, WrapsBeforeTheWordThatWouldCrossTheWidth) {
   EXPECT_GT(breaks.Lines()[4].top, breaks.Lines()[3].top);  // the empty line has a height
 }
 
+// A hyphenated word that does not fit breaks after its hyphen, not between two letters; a
+// hyphen that fits, or one standing alone between spaces, changes nothing.
+TEST(TextLayoutTest, AHyphenatedWordBreaksAfterItsHyphen) {
+  TextStyle style;
+  style.fontSize = 28;
+  const float half = Fonts().Advance(FontStyle::Regular, U'И') * 28 * 6;
+  const TextLayout l("Иван-царевич и волк", style, {half, 500}, Fonts());
+  ASSERT_GE(l.Lines().size(), 2u);
+  EXPECT_EQ(LineText(l, 0), U"Иван-");
+  EXPECT_EQ(LineText(l, 1).substr(0, 7), U"царевич");
+  const TextLayout wide("Иван-царевич", style, {1000, 500}, Fonts());
+  EXPECT_EQ(wide.Lines().size(), 1u);
+  const TextLayout dash("а - б", style, {1000, 500}, Fonts());
+  EXPECT_EQ(dash.Lines().size(), 1u);
+}
+
 TEST(TextLayoutTest, AlignsLinesInTheBoxAndSpacesThem) {
   TextStyle style;
   style.fontSize = 24;
