@@ -181,5 +181,40 @@ TEST_F(ProgramTest, BadStartExitsNonZeroWithOneLine) {
   }
 }
 
+class ProgramPathTest : public ProgramTest {
+ protected:
+  // Each path option given PATH, the rest as usual: exit 2 and one line naming the option, the
+  // path and the reason.
+  void ExpectEveryOptionRefuses(const std::string& path, const std::string& reason) {
+    for (const std::string& option : std::initializer_list<std::string>{
+             "--data", "--user-dir", "--screenshot-dir", "--script"}) {
+      SCOPED_TRACE(option);
+      std::vector<std::string> args = Headless(option.substr(2));
+      args.insert(args.end(), {option, path, "--frames", "1"});
+      const Result r = Run(args, "paths");
+      EXPECT_EQ(r.status, 2);
+      EXPECT_TRUE(r.err.starts_with("lanternfolk: " + option + ": ")) << r.err;
+      EXPECT_NE(r.err.find(path.substr(0, 60)), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+  }
+};
+
+TEST_F(ProgramPathTest, PathsLongerThanTheSystemTakesExitTwoWithOneLine) {
+  std::string tooLong = dir.string();
+  while (tooLong.size() <= 4200) tooLong += "/" + std::string(200, 'a');
+  ExpectEveryOptionRefuses(tooLong, "File name too long");
+}
+
+TEST_F(ProgramPathTest, PathsBehindAFolderThatCannotBeSearchedExitTwoWithOneLine) {
+  if (geteuid() == 0) GTEST_SKIP() << "running as root, which may search any folder";
+  const fs::path locked = dir / "locked";
+  fs::create_directories(locked / "inside");
+  fs::permissions(locked, fs::perms::none);
+  ExpectEveryOptionRefuses((locked / "inside" / "x").string(), "Permission denied");
+  fs::permissions(locked, fs::perms::owner_all);
+}
+
 }  // namespace
 }  // namespace engine
