@@ -216,5 +216,35 @@ TEST_F(ProgramPathTest, PathsBehindAFolderThatCannotBeSearchedExitTwoWithOneLine
   fs::permissions(locked, fs::perms::owner_all);
 }
 
+TEST_F(ProgramTest, ScreenshotNamesStayInsideTheScreenshotFolder) {
+  const fs::path shots = dir / "deep" / "shots";
+  const std::string outside = (dir / "outside").string();
+  const std::string script = (dir / "script.txt").string();
+  for (const std::string& name :
+       {outside, std::string("../../outside"), std::string("a/../../b")}) {
+    SCOPED_TRACE(name);
+    const Result r = RunScript("screenshot " + name + "\n", {"--screenshot-dir", shots.string()});
+    EXPECT_EQ(r.status, Program::kFailed);
+    EXPECT_EQ(r.err, "lanternfolk: script " + script + ":1: screenshot " + name +
+                         ": the name must stay inside the screenshot folder (no leading '/', no "
+                         "'..')\n");
+  }
+  EXPECT_FALSE(fs::exists(outside + ".png"));
+  EXPECT_FALSE(fs::exists(dir / "deep" / "b.png"));
+}
+
+TEST_F(ProgramTest, ALogThatCannotBeWrittenIsReportedOnceAndGoesToStderr) {
+  auto args = Headless("full");
+  args.insert(args.end(), {"--log", "/dev/full", "--frames", "30"});
+  const Result r = Run(args, "full");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string notice =
+      "lanternfolk: --log: cannot write '/dev/full': No space left on device; logging to stderr "
+      "instead\n";
+  ASSERT_TRUE(r.err.starts_with(notice)) << r.err;
+  EXPECT_EQ(r.err.find(notice, 1), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("running scene 'demo'"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace engine
