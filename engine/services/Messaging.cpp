@@ -1,5 +1,6 @@
 #include "engine/services/Messaging.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/random.h>
@@ -32,14 +33,17 @@ constexpr std::size_t kMaxTokenLength = 512;
 constexpr double kPollInterval = 1.0;
 // Files taken per poll; a larger inbox is worked through over the following frames.
 constexpr std::size_t kFilesPerPoll = 64;
+constexpr std::size_t kEntriesPerPoll = 4096;  // of the inbox listing
 
 struct State {
   std::mutex mutex;
   bool registrationOnInit = false;
   std::string announced;  // the token TokenReceived last carried
   std::mutex pollMutex;
-  std::vector<fs::path> pending;  // listed, not yet taken; the next in order at the back
+  std::vector<std::string> pending;  // names listed, not yet taken; the next at the back
   std::string pendingInbox;
+  DIR* listing = nullptr;  // an inbox listing under way
+  std::vector<std::string> listed;
 };
 
 State& TheState() {
@@ -258,16 +262,37 @@ void MoveAside(const fs::path& path, const std::string& problem) {
   Log::Warning(fmt::format("messaging: malformed message: {}; moved to {}", problem, Quoted(aside)));
 }
 
-// Every NAME.json entry whatever its type (links and other non-files are moved aside when
-// taken), in reverse name order so the next one is popped off the back.
-std::vector<fs::path> InboxFiles(const std::string& inbox) {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(inbox, ec)) {
-    if (entry.path().extension() == ".json") files.push_back(entry.path());
+// Lists the inbox a bounded number of entries per call, so a flooded inbox never holds up a
+// frame for long. True once the listing is complete: `files` then holds every NAME.json entry
+// whatever its type (links and other non-files are moved aside when taken), reversed so the
+// next in name order is popped off the back.
+bool ListInbox(State& state, const std::string& inbox, std::vector<std::string>& files) {
+  if (!state.listing) {
+    state.listing = opendir(inbox.c_str());
+    state.listed.clear();
+    if (!state.listing) return true;
   }
-  std::sort(files.rbegin(), files.rend());  // names give the order of delivery
-  return files;
+  for (std::size_t read = 0; read < kEntriesPerPoll; ++read) {
+    const dirent* entry = readdir(state.listing);
+    if (!entry) {
+      closedir(state.listing);
+      state.listing = nullptr;
+      std::sort(state.listed.rbegin(), state.listed.rend());  // names give the order of delivery
+      files.swap(state.listed);
+      state.listed.clear();
+      return true;
+    }
+    const std::string_view name(entry->d_name);
+    if (name.size() > 5 && name.ends_with(".json")) state.listed.emplace_back(name);
+  }
+  return false;
+}
+
+void StopListing(State& state) {
+  if (state.listing) closedir(state.listing);
+  state.listing = nullptr;
+  state.listed.clear();
+  state.pending.clear();
 }
 
 std::string MessagingDir() {
@@ -326,14 +351,12 @@ int Messaging::Poll() {
   if (inbox.empty()) return 0;
   auto& state = TheState();
   std::lock_guard pollLock(state.pollMutex);
-  if (state.pendingInbox != inbox) state.pending.clear();
-  if (state.pending.empty()) {
-    state.pending = InboxFiles(inbox);
-    state.pendingInbox = inbox;
-  }
+  if (state.pendingInbox != inbox) StopListing(state);
+  state.pendingInbox = inbox;
+  if (state.pending.empty() && !ListInbox(state, inbox, state.pending)) return 0;
   int queued = 0;
   for (std::size_t taken = 0; taken < kFilesPerPoll && !state.pending.empty(); ++taken) {
-    const fs::path path = std::move(state.pending.back());
+    const fs::path path = fs::path(inbox) / state.pending.back();
     state.pending.pop_back();
     std::string text, problem;
     const ReadStatus status = ReadMessageFile(path, text, problem);
@@ -365,7 +388,7 @@ int Messaging::Poll() {
 bool Messaging::PollHasMore() {
   auto& state = TheState();
   std::lock_guard pollLock(state.pollMutex);
-  return !state.pending.empty();
+  return !state.pending.empty() || state.listing;
 }
 
 World::SystemId Messaging::AddPollSystem(World& world) {
@@ -400,7 +423,7 @@ void Messaging::Reset() {
   state.registrationOnInit = false;
   state.announced.clear();
   std::lock_guard pollLock(state.pollMutex);
-  state.pending.clear();
+  StopListing(state);
 }
 
 }  // namespace engine
