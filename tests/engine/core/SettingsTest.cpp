@@ -6,8 +6,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "tests/support/SmallDisk.h"
 
 extern char** environ;
 
@@ -372,37 +371,6 @@ TEST_F(SettingsTest, FallsBackToMemoryWhenNoFileCanBeMade) {
   EXPECT_EQ(ReadBytes(_dir / "blocker"), "a file where a folder should be");
 }
 
-// Mounts a small tmpfs of its own at `point` in a new user and mount namespace (this process
-// only). False with the reason where the system allows no such namespace.
-bool MountSmallTmpfs(const fs::path& point, std::string* why) {
-  const uid_t uid = getuid();
-  const gid_t gid = getgid();
-  if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
-    *why = fmt::format("no user namespace: {}", std::strerror(errno));
-    return false;
-  }
-  WriteBytes("/proc/self/setgroups", "deny");
-  WriteBytes("/proc/self/uid_map", fmt::format("0 {} 1", uid));
-  WriteBytes("/proc/self/gid_map", fmt::format("0 {} 1", gid));
-  if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      mount("tmpfs", point.c_str(), "tmpfs", 0, "size=384k") != 0) {
-    *why = fmt::format("cannot mount a tmpfs: {}", std::strerror(errno));
-    return false;
-  }
-  return true;
-}
-
-// Fills the file system holding `file` until it refuses another byte.
-void FillDisk(const fs::path& file) {
-  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const std::string block(4096, 'f');
-  while (write(fd, block.data(), block.size()) > 0) {
-  }
-  while (write(fd, "f", 1) > 0) {
-  }
-  close(fd);
-}
-
 TEST_F(SettingsTest, AFullDiskNeverMovesTheFileAsideAndLosesNoChange) {
   fs::create_directories(_dir);
   int pipeFds[2];
@@ -416,7 +384,7 @@ TEST_F(SettingsTest, AFullDiskNeverMovesTheFileAsideAndLosesNoChange) {
       if (!ok) report += what + "\n";
     };
     std::string why;
-    if (!MountSmallTmpfs(_dir, &why)) {
+    if (!testsupport::MountSmallTmpfs(_dir, "384k", &why)) {
       WriteBytes(fmt::format("/proc/self/fd/{}", pipeFds[1]), why);
       _exit(77);
     }
@@ -434,7 +402,7 @@ TEST_F(SettingsTest, AFullDiskNeverMovesTheFileAsideAndLosesNoChange) {
     Settings::Close();
 
     // Full before the start.
-    FillDisk(filler);
+    testsupport::FillDisk(filler);
     {
       LogCapture log;
       Settings::Open(db.string());
@@ -452,7 +420,7 @@ TEST_F(SettingsTest, AFullDiskNeverMovesTheFileAsideAndLosesNoChange) {
     // Full while running.
     Settings::Open(db.string());
     check(Settings::IsOpen(), "not opened with room on the disk");
-    FillDisk(filler);
+    testsupport::FillDisk(filler);
     {
       LogCapture log;
       const std::string big(16 * 1024, 'b');
