@@ -261,6 +261,25 @@ void ReportError(const Store& s, std::string_view what) {
   Log::Error(fmt::format("settings: cannot {} in {}: {}", what, s.path, sqlite3_errmsg(s.db)));
 }
 
+// The entry in the kind column `kind` and the value column after it; nothing for a kind this
+// build does not know.
+std::optional<Value> ColumnValue(sqlite3_stmt* stmt, int kind) {
+  switch (sqlite3_column_int(stmt, kind)) {
+    case 0:
+      return Value(sqlite3_column_int(stmt, kind + 1));
+    case 1:
+      // SQLite stores NaN as NULL.
+      if (sqlite3_column_type(stmt, kind + 1) == SQLITE_NULL) return Value(std::nanf(""));
+      return Value(static_cast<float>(sqlite3_column_double(stmt, kind + 1)));
+    case 2: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, kind + 1));
+      return Value(std::string(text ? text : "", sqlite3_column_bytes(stmt, kind + 1)));
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
 // Every entry of a file that cannot be opened for writing, read as it lies on disk (what a
 // closed run left), so this run still sees them. Best effort: nothing on failure.
 void ReadSnapshot(const std::string& path, std::map<std::string, Value, std::less<>>* out) {
@@ -280,26 +299,9 @@ void ReadSnapshot(const std::string& path, std::map<std::string, Value, std::les
         SQLITE_OK) {
       while (sqlite3_step(stmt) == SQLITE_ROW) {
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        std::string key(name ? name : "", sqlite3_column_bytes(stmt, 0));
-        switch (sqlite3_column_int(stmt, 1)) {
-          case 0:
-            out->insert_or_assign(key, Value(sqlite3_column_int(stmt, 2)));
-            break;
-          case 1:
-            out->insert_or_assign(key, Value(sqlite3_column_type(stmt, 2) == SQLITE_NULL
-                                                 ? std::nanf("")
-                                                 : static_cast<float>(
-                                                       sqlite3_column_double(stmt, 2))));
-            break;
-          case 2: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
-            out->insert_or_assign(
-                key, Value(std::string(text ? text : "", sqlite3_column_bytes(stmt, 2))));
-            break;
-          }
-          default:
-            break;
-        }
+        if (std::optional<Value> value = ColumnValue(stmt, 1))
+          out->insert_or_assign(std::string(name ? name : "", sqlite3_column_bytes(stmt, 0)),
+                                std::move(*value));
       }
     }
     sqlite3_finalize(stmt);
@@ -413,20 +415,7 @@ std::optional<Value> Fetch(std::string_view name) {
     if (rc != SQLITE_DONE) ReportError(s, fmt::format("read '{}'", name));
     return std::nullopt;
   }
-  switch (sqlite3_column_int(s.get, 0)) {
-    case 0:
-      return Value(sqlite3_column_int(s.get, 1));
-    case 1:
-      // SQLite stores NaN as NULL.
-      if (sqlite3_column_type(s.get, 1) == SQLITE_NULL) return Value(std::nanf(""));
-      return Value(static_cast<float>(sqlite3_column_double(s.get, 1)));
-    case 2: {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.get, 1));
-      return Value(std::string(text ? text : "", sqlite3_column_bytes(s.get, 1)));
-    }
-    default:
-      return std::nullopt;
-  }
+  return ColumnValue(s.get, 0);
 }
 
 template <typename T, typename D>
