@@ -112,9 +112,8 @@ void RemoveLinks(const std::string& dir, const std::string& packPath) {
     if (!fs::remove(at, ec))
       throw SceneError(fmt::format("{}: a link in the download cache that cannot be removed: {}",
                                    at.string(), ec.message()));
-    Log::Warning(
-        fmt::format("{}: a link in the download cache, removed (links are not followed)",
-                    at.string()));
+    Log::Warning(fmt::format("{}: a link in the download cache, removed (links are not followed)",
+                             at.string()));
     return;
   }
 }
@@ -132,8 +131,7 @@ void Download(const CatalogEntry& entry, const std::string& url, const std::stri
   fs::create_directories(fs::path(file).parent_path(), ec);
   if (ec) throw SceneError(fmt::format("{}: cannot make the folder: {}", file, ec.message()));
   const std::string temp = TempName(file);
-  const int fd =
-      ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   std::FILE* out = fd < 0 ? nullptr : ::fdopen(fd, "wb");
   if (!out) {
     if (fd >= 0) ::close(fd);
@@ -237,8 +235,8 @@ std::string ContentCache::Ensure(const CatalogEntry& entry, const std::string& u
   const fs::file_type type = fs::symlink_status(file, ec).type();
   if (type != fs::file_type::regular && type != fs::file_type::not_found && !ec &&
       !fs::remove(file, ec)) {
-    throw SceneError(fmt::format("{}: not a regular file, and cannot be removed: {}", file,
-                                 ec.message()));
+    throw SceneError(
+        fmt::format("{}: not a regular file, and cannot be removed: {}", file, ec.message()));
   }
   if (type == fs::file_type::regular) {
     if (fs::file_size(file, ec) == static_cast<std::uintmax_t>(entry.size) && !ec &&

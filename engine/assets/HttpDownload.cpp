@@ -118,7 +118,8 @@ void HttpDownload::Get(const std::string& url, std::chrono::milliseconds stall,
   if (overDeadline)
     throw SceneError(fmt::format("{}: timed out, not done after {} ({} bytes received)", shown,
                                  Seconds(total), transfer.received));
-  if (timedOut) throw SceneError(fmt::format("{}: timed out, no data for {}", shown, Seconds(stall)));
+  if (timedOut)
+    throw SceneError(fmt::format("{}: timed out, no data for {}", shown, Seconds(stall)));
   // libcurl refuses a single header line over its own limit as if out of memory.
   if (transfer.headerTooLarge || (result == CURLE_OUT_OF_MEMORY && transfer.received == 0))
     throw SceneError(fmt::format("{}: {}", shown, HeaderTooLarge()));
@@ -134,7 +135,8 @@ void HttpDownload::Get(const std::string& url, std::chrono::milliseconds stall,
     throw SceneError(
         fmt::format("{}: {}", shown, *curlError ? curlError : curl_easy_strerror(result)));
   }
-  if (status != 200) throw SceneError(fmt::format("{}: HTTP status {}, expected 200", shown, status));
+  if (status != 200)
+    throw SceneError(fmt::format("{}: HTTP status {}, expected 200", shown, status));
 }
 
 std::string HttpDownload::EncodeSegment(std::string_view segment) {

@@ -373,9 +373,10 @@ void Flush(Store& s) {
     return;
   }
   if (!s.failing) {
-    Log::Error(fmt::format("settings: cannot write to {}: {}; keeping the changes in memory and "
-                           "writing them again later",
-                           s.path, why));
+    Log::Error(
+        fmt::format("settings: cannot write to {}: {}; keeping the changes in memory and "
+                    "writing them again later",
+                    s.path, why));
   }
   s.failing = true;
 }
@@ -490,9 +491,9 @@ void Settings::Close() {
   Flush(s);
   if (s.failing || !s.retryPath.empty()) {
     if (!s.unsaved.empty() || s.unsavedDeleteAll)
-      Log::Error(fmt::format("settings: changes to {} entries could not be written to {} and are lost",
-                             s.unsaved.size() + (s.unsavedDeleteAll ? 1 : 0),
-                             s.db ? s.path : s.retryPath));
+      Log::Error(fmt::format(
+          "settings: changes to {} entries could not be written to {} and are lost",
+          s.unsaved.size() + (s.unsavedDeleteAll ? 1 : 0), s.db ? s.path : s.retryPath));
   }
   s.CloseDb();
   s.memory.clear();

@@ -8,8 +8,8 @@ namespace engine {
 // running copy of the app. Each write is durable before it returns, or (when the disk refuses
 // it) kept in memory, logged once and made with a later write or at Close. When two copies
 // write the same name, the last write wins. A name holds one entry of one type; getting it as
-// another type returns the default. Until Open succeeds (or after Close) entries live in memory only,
-// so early start-up and unit tests work without a file. Thread-safe.
+// another type returns the default. Until Open succeeds (or after Close) entries live in memory
+// only, so early start-up and unit tests work without a file. Thread-safe.
 class Settings {
  public:
   // A file SQLite reports as damaged or not a database (or holding tables that are not ours)

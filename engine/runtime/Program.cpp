@@ -144,8 +144,8 @@ int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
   if (!o.scriptFile.empty()) {
     why.clear();
     if (TypeAt(o.scriptFile, &why) != fs::file_type::regular) {
-      Complain(fmt::format("--script: no file '{}'{}", o.scriptFile,
-                           why.empty() ? "" : ": " + why));
+      Complain(
+          fmt::format("--script: no file '{}'{}", o.scriptFile, why.empty() ? "" : ": " + why));
       return kBadUsage;
     }
     try {

@@ -209,9 +209,10 @@ class ScreenshotStep : public ScriptStep {
     bool up = false;
     for (const auto& part : name) up = up || part == "..";
     if (name.is_absolute() || up)
-      throw ScriptError(fmt::format(
-          "screenshot {}: the name must stay inside the screenshot folder (no leading '/', no '..')",
-          a.Rest(0)));
+      throw ScriptError(
+          fmt::format("screenshot {}: the name must stay inside the screenshot folder (no leading "
+                      "'/', no '..')",
+                      a.Rest(0)));
   }
   Progress Tick(ScriptContext& ctx) override {
     if (ctx.drawer && ctx.renderer) ctx.drawer->Flush(*ctx.renderer);

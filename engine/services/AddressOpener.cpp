@@ -47,8 +47,8 @@ struct SpawnAttributes {
 bool AddressOpener::Open(const std::string& url) {
   // A leading '-' would reach xdg-open as an option.
   if (url.empty() || url[0] == '-') {
-    Log::Warning(fmt::format("not opening address '{}': not an address",
-                             Application::AddressForLog(url)));
+    Log::Warning(
+        fmt::format("not opening address '{}': not an address", Application::AddressForLog(url)));
     return false;
   }
   std::string program = "xdg-open";

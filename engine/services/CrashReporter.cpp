@@ -396,9 +396,10 @@ void NoticeEarlierCrashes(const fs::path& dir) {
   {
     const int fd = OpenRegular(noticedPath, O_RDONLY);
     if (fd < 0 && errno != ENOENT) {
-      Log::Warning(fmt::format("crash reports: {:?} is not a regular file; earlier crashes are "
-                               "not announced",
-                               noticedPath.string()));
+      Log::Warning(
+          fmt::format("crash reports: {:?} is not a regular file; earlier crashes are "
+                      "not announced",
+                      noticedPath.string()));
       return;
     }
     std::string text;

@@ -170,7 +170,8 @@ std::optional<std::string> ReadToken(const fs::path& path) {
 std::optional<std::string> CreateToken(const fs::path& path) {
   const std::string token = RandomToken();
   const fs::path temp = fmt::format("{}.{}.tmp", path.string(), getpid());
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  const int fd =
+      open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd < 0) throw ErrnoError(fmt::format("messaging: cannot write {}", temp.string()));
   fchmod(fd, 0600);
   const bool written = write(fd, token.data(), token.size()) == static_cast<ssize_t>(token.size());
@@ -259,7 +260,8 @@ void MoveAside(const fs::path& path, const std::string& problem) {
                              Quoted(aside), ec.message()));
     return;
   }
-  Log::Warning(fmt::format("messaging: malformed message: {}; moved to {}", problem, Quoted(aside)));
+  Log::Warning(
+      fmt::format("messaging: malformed message: {}; moved to {}", problem, Quoted(aside)));
 }
 
 // Lists the inbox a bounded number of entries per call, so a flooded inbox never holds up a

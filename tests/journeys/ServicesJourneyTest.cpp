@@ -175,8 +175,7 @@ TEST(ServicesJourney, ATokenFileThatIsAPipeIsRefusedAndTheRunStillEnds) {
   ASSERT_EQ(mkfifo(token.c_str(), 0600), 0);
   RunningProgram app(j, "background");
   ASSERT_TRUE(app.WaitForLog("running scene 'start'", kStartLimit)) << ReadAll(app.err);
-  EXPECT_TRUE(app.WaitForLog("\"" + token.string() + "\" refused: not a regular file",
-                             kEventLimit))
+  EXPECT_TRUE(app.WaitForLog("\"" + token.string() + "\" refused: not a regular file", kEventLimit))
       << app.Log();
   app.Signal(SIGTERM);
   const std::optional<int> status = app.WaitForExit(kEventLimit);

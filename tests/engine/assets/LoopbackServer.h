@@ -116,9 +116,8 @@ class LoopbackServer {
     }
     const std::string filler =
         file.mode == Mode::HugeHeader ? "X-Filler: " + std::string(200 * 1024, 'x') + "\r\n" : "";
-    Send(client, "HTTP/1.1 200 OK\r\n" + filler +
-                     "Content-Length: " + std::to_string(file.body.size()) +
-                     "\r\nConnection: close\r\n\r\n");
+    Send(client, "HTTP/1.1 200 OK\r\n" + filler + "Content-Length: " +
+                     std::to_string(file.body.size()) + "\r\nConnection: close\r\n\r\n");
     switch (file.mode) {
       case Mode::Serve:
       case Mode::HugeHeader:

@@ -303,8 +303,9 @@ TEST_F(CrashReporterTest, APipeWhereTheNoticedListBelongsIsRefusedWithoutWaiting
   if (reader >= 0) close(reader);
   ASSERT_TRUE(ended) << "the start waits on the pipe";
   EXPECT_TRUE(install.get());
-  EXPECT_TRUE(log.Contains(LogLevel::Warning,
-                           fmt::format("crash reports: \"{}\" is not a regular file", noticed.string())));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Warning,
+                   fmt::format("crash reports: \"{}\" is not a regular file", noticed.string())));
   EXPECT_EQ(fs::status(noticed).type(), fs::file_type::fifo);
 }
 

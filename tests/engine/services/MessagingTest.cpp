@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "tests/support/DrainUntil.h"
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "tests/support/DrainUntil.h"
 
 namespace fs = std::filesystem;
 
@@ -140,9 +140,9 @@ TEST_F(MessagingTest, TokenThatIsNotARegularFileIsRefusedWithoutWaitingOnIt) {
     task.Result();
     ADD_FAILURE() << "a pipe was taken for a token";
   } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()),
-              fmt::format("messaging: token file \"{}\" refused: not a regular file",
-                          token.string()));
+    EXPECT_EQ(
+        std::string(e.what()),
+        fmt::format("messaging: token file \"{}\" refused: not a regular file", token.string()));
   }
   EXPECT_TRUE(DrainUntil([&] { return log.Contains(LogLevel::Warning, "not a regular file"); }));
   EXPECT_EQ(fs::status(token).type(), fs::file_type::fifo) << "left where it is";
@@ -172,8 +172,8 @@ TEST_F(MessagingTest, InboxTakesOnlyRegularFilesAndQuotesNamesInTheLog) {
   };
   for (const auto& [name, why] : refused) {
     EXPECT_TRUE(fs::exists(fs::symlink_status(Inbox() / (name + std::string(".bad"))))) << name;
-    EXPECT_TRUE(log.Contains(LogLevel::Warning,
-                             fmt::format("\"{}\": {}", (Inbox() / name).string(), why)))
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, fmt::format("\"{}\": {}", (Inbox() / name).string(), why)))
         << name;
   }
   EXPECT_TRUE(log.Contains(LogLevel::Warning, (Inbox() / "d\\n[error] forged.json").string()));
@@ -261,8 +261,7 @@ TEST_F(MessagingTest, MalformedMessagesAreMovedAsideWithAWarningNamingThePlace) 
     EXPECT_TRUE(
         log.Contains(LogLevel::Warning, fmt::format("\"{}\": {}", path.string(), b.problem)))
         << b.name;
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "moved to \"" + aside.string() + "\""))
-        << b.name;
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "moved to \"" + aside.string() + "\"")) << b.name;
   }
   EXPECT_EQ(ReadFile(Inbox() / "syntax.json.bad"), "an older bad file");
   EXPECT_EQ(Messaging::Poll(), 0) << "files moved aside are not read again";
