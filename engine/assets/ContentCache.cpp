@@ -79,7 +79,10 @@ bool IsStalePart(const fs::path& path) {
   if (at == std::string::npos) return false;
   char* end = nullptr;
   const long pid = std::strtol(name.c_str() + at + 6, &end, 10);
-  if (end == name.c_str() + at + 6 || *end != '-' || pid <= 0) return false;
+  if (at == 0 || end == name.c_str() + at + 6 || *end != '-' || pid <= 0) return false;
+  const std::string_view counter(end + 1);
+  if (counter.empty() || counter.find_first_not_of("0123456789") != std::string_view::npos)
+    return false;
   if (pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) return true;
   std::error_code ec;
   const auto written = fs::last_write_time(path, ec);

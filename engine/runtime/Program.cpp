@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -108,7 +110,8 @@ int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
 
   // Everything named on the command line is checked before anything starts.
   if (!o.logFile.empty() && !Log::SetFile(o.logFile)) {
-    std::fprintf(stderr, "lanternfolk: --log: cannot open '%s'\n", o.logFile.c_str());
+    std::fprintf(stderr, "lanternfolk: --log: cannot open '%s': %s\n", o.logFile.c_str(),
+                 std::strerror(errno));
     return kBadUsage;
   }
   if (!o.logFile.empty()) {

@@ -169,6 +169,8 @@ TEST_F(ProgramTest, BadStartExitsNonZeroWithOneLine) {
       {{"--headless", "--data", "/no/such/pack"},
        "lanternfolk: --data: no directory '/no/such/pack'"},
       {{"--headless", "--script", "/no/such.txt"}, "lanternfolk: --script: no file '/no/such.txt'"},
+      {{"--headless", "--log", "/no/such/run.log"},
+       "lanternfolk: --log: cannot open '/no/such/run.log': No such file or directory"},
       {{"--headless", "--scene", "nowhere"},
        "lanternfolk: --scene: no scene 'nowhere' in the project (scenes: start, main, demo)"},
   };
