@@ -100,6 +100,7 @@ TEST_F(ContentRemoteTest, BadTransfersFailWithOneErrorAndLeaveNoFileBehind) {
       // Each byte comes well within the no-data limit; the whole would take over 4 s.
       {Mode::Trickle, "texts/tale.txt: timed out, not done after 1 s"},
       {Mode::HugeHeader, "texts/tale.txt: the response header is larger than 64 KB"},
+      {Mode::ManyHeaders, "texts/tale.txt: the response header is larger than 64 KB"},
   };
   ContentLoader::SetDeadline(std::chrono::seconds(1));
   for (const Case& c : cases) {

@@ -18,8 +18,18 @@
 // files put into it under /pack/, and can answer a file badly on purpose.
 class LoopbackServer {
  public:
-  // Trickle: one byte of the body every 100 ms. HugeHeader: a 200 KB header line first.
-  enum class Mode { Serve, NotFound, Stall, Truncate, WrongBytes, Trickle, HugeHeader };
+  // Trickle: one byte of the body every 100 ms. HugeHeader: a 200 KB header line first;
+  // ManyHeaders: a hundred 1 KB header lines.
+  enum class Mode {
+    Serve,
+    NotFound,
+    Stall,
+    Truncate,
+    WrongBytes,
+    Trickle,
+    HugeHeader,
+    ManyHeaders
+  };
 
   LoopbackServer() {
     _listener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -114,13 +124,17 @@ class LoopbackServer {
            "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found");
       return;
     }
-    const std::string filler =
-        file.mode == Mode::HugeHeader ? "X-Filler: " + std::string(200 * 1024, 'x') + "\r\n" : "";
+    std::string filler;
+    if (file.mode == Mode::HugeHeader)
+      filler = "X-Filler: " + std::string(200 * 1024, 'x') + "\r\n";
+    for (int i = 0; file.mode == Mode::ManyHeaders && i < 100; ++i)
+      filler += "X-Filler-" + std::to_string(i) + ": " + std::string(1024, 'x') + "\r\n";
     Send(client, "HTTP/1.1 200 OK\r\n" + filler + "Content-Length: " +
                      std::to_string(file.body.size()) + "\r\nConnection: close\r\n\r\n");
     switch (file.mode) {
       case Mode::Serve:
       case Mode::HugeHeader:
+      case Mode::ManyHeaders:
         Send(client, file.body);
         break;
       case Mode::Trickle:
