@@ -1,6 +1,9 @@
 #include "engine/assets/ContentCache.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -9,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "engine/assets/Catalog.h"
 #include "engine/assets/HttpDownload.h"
@@ -35,6 +39,7 @@ struct State {
   std::string dir;
   std::map<std::string, Checked> checked;
   std::map<std::string, std::shared_ptr<std::mutex>> fileLocks;  // one download per file
+  std::set<std::string> swept;  // cache folders cleared of stale temporary files this run
   int downloads = 0;
 };
 
@@ -66,6 +71,56 @@ void Forget(const std::string& packPath) {
   s.checked.erase(packPath);
 }
 
+// NAME.part-PID-N left by this process's earlier life (a reused pid: nothing of this run is
+// downloading yet), by a process that is gone, or so old no download still runs.
+bool IsStalePart(const fs::path& path) {
+  const std::string name = path.filename().string();
+  const auto at = name.rfind(".part-");
+  if (at == std::string::npos) return false;
+  char* end = nullptr;
+  const long pid = std::strtol(name.c_str() + at + 6, &end, 10);
+  if (at == 0 || end == name.c_str() + at + 6 || *end != '-' || pid <= 0) return false;
+  const std::string_view counter(end + 1);
+  if (counter.empty() || counter.find_first_not_of("0123456789") != std::string_view::npos)
+    return false;
+  if (pid == ::getpid() || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) return true;
+  std::error_code ec;
+  const auto written = fs::last_write_time(path, ec);
+  return !ec && fs::file_time_type::clock::now() - written > std::chrono::hours(24);
+}
+
+void SweepStaleParts(const std::string& dir) {
+  std::error_code ec;
+  fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    std::error_code typeEc;
+    if (!it->is_regular_file(typeEc) || it->is_symlink(typeEc) || !IsStalePart(it->path()))
+      continue;
+    std::error_code removeEc;
+    if (fs::remove(it->path(), removeEc))
+      Log::Info(fmt::format("{}: removed, left by an unfinished download", it->path().string()));
+  }
+}
+
+// Every link on the way from the cache folder to `file` (the folder itself may be one the user
+// made) is removed, so nothing is read or written through it.
+void RemoveLinks(const std::string& dir, const std::string& packPath) {
+  fs::path at(dir);
+  for (const fs::path& part : fs::path(packPath)) {
+    at /= part;
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(at, ec);
+    if (ec || st.type() == fs::file_type::not_found) return;
+    if (st.type() != fs::file_type::symlink) continue;
+    if (!fs::remove(at, ec))
+      throw SceneError(fmt::format("{}: a link in the download cache that cannot be removed: {}",
+                                   at.string(), ec.message()));
+    Log::Warning(fmt::format("{}: a link in the download cache, removed (links are not followed)",
+                             at.string()));
+    return;
+  }
+}
+
 std::string TempName(const std::string& file) {
   static std::atomic<unsigned> counter{0};
   return fmt::format("{}.part-{}-{}", file, ::getpid(), counter++);
@@ -73,13 +128,18 @@ std::string TempName(const std::string& file) {
 
 // Downloads into a temporary file, hashing on the way, and renames it into place on a match.
 void Download(const CatalogEntry& entry, const std::string& url, const std::string& file,
-              std::chrono::milliseconds stall, const ContentCache::Progress& progress) {
+              std::chrono::milliseconds stall, std::chrono::milliseconds total,
+              const ContentCache::Progress& progress) {
   std::error_code ec;
   fs::create_directories(fs::path(file).parent_path(), ec);
   if (ec) throw SceneError(fmt::format("{}: cannot make the folder: {}", file, ec.message()));
   const std::string temp = TempName(file);
-  std::FILE* out = std::fopen(temp.c_str(), "wb");
-  if (!out) throw SceneError(temp + ": cannot be written");
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  std::FILE* out = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+  if (!out) {
+    if (fd >= 0) ::close(fd);
+    throw SceneError(temp + ": cannot be written");
+  }
   struct Cleanup {
     std::FILE*& out;
     const std::string& temp;
@@ -93,7 +153,7 @@ void Download(const CatalogEntry& entry, const std::string& url, const std::stri
   Sha256 hash;
   std::int64_t received = 0;
   const auto expected = static_cast<std::uint64_t>(entry.size);
-  HttpDownload::Get(url, stall, [&](std::string_view piece) -> std::string {
+  HttpDownload::Get(url, stall, total, [&](std::string_view piece) -> std::string {
     if (static_cast<std::uint64_t>(received) + piece.size() > expected)
       return fmt::format("the body is longer than the catalog's {} bytes", entry.size);
     if (std::fwrite(piece.data(), 1, piece.size(), out) != piece.size())
@@ -143,7 +203,8 @@ std::string ContentCache::Dir() {
 }
 
 std::string ContentCache::Ensure(const CatalogEntry& entry, const std::string& url,
-                                 std::chrono::milliseconds stall, const Progress& progress) {
+                                 std::chrono::milliseconds stall, std::chrono::milliseconds total,
+                                 const Progress& progress) {
   const std::string dir = Dir();
   if (dir.empty()) throw SceneError(url + ": no user folder to keep downloads in");
   // The pack path is canonical (no "..", not absolute), so this stays inside the cache.
@@ -156,6 +217,7 @@ std::string ContentCache::Ensure(const CatalogEntry& entry, const std::string& u
         it != s.checked.end() && it->second.file == file && StillMatches(it->second, entry)) {
       return file;
     }
+    if (s.swept.insert(dir).second) SweepStaleParts(dir);
     auto& slot = s.fileLocks[file];
     if (!slot) slot = std::make_shared<std::mutex>();
     fileLock = slot;
@@ -170,9 +232,16 @@ std::string ContentCache::Ensure(const CatalogEntry& entry, const std::string& u
   } done{s};
   std::lock_guard oneAtATime(*fileLock);
   Forget(entry.file);
+  RemoveLinks(dir, entry.file);
 
   std::error_code ec;
-  if (fs::is_regular_file(file, ec)) {
+  const fs::file_type type = fs::symlink_status(file, ec).type();
+  if (type != fs::file_type::regular && type != fs::file_type::not_found && !ec &&
+      !fs::remove(file, ec)) {
+    throw SceneError(
+        fmt::format("{}: not a regular file, and cannot be removed: {}", file, ec.message()));
+  }
+  if (type == fs::file_type::regular) {
     if (fs::file_size(file, ec) == static_cast<std::uintmax_t>(entry.size) && !ec &&
         Sha256::OfFile(file) == entry.sha256) {
       Remember(entry.file, file, entry.sha256);
@@ -181,7 +250,7 @@ std::string ContentCache::Ensure(const CatalogEntry& entry, const std::string& u
     }
     Log::Info(fmt::format("{}: differs from the catalog; fetching it again", file));
   }
-  Download(entry, url, file, stall, progress);
+  Download(entry, url, file, stall, total, progress);
   Remember(entry.file, file, entry.sha256);
   return file;
 }

@@ -41,6 +41,7 @@ struct State {
   std::string catalogPath = ContentLoader::kCatalog;
   std::string remote;
   std::chrono::milliseconds timeout = ContentLoader::kDefaultTimeout;
+  std::chrono::milliseconds deadline = ContentLoader::kDefaultDeadline;
   std::uint64_t generation = 0;  // moves on at Reset, so late arrivals are not tracked
 
   std::mutex catalogMutex;  // one reader at a time, so its problems are logged once
@@ -129,12 +130,13 @@ std::shared_ptr<const Asset> Fetch(const std::string& address, const std::type_i
   progress(kAfterCatalog);
 
   std::string remote;
-  std::chrono::milliseconds timeout;
+  std::chrono::milliseconds timeout, deadline;
   {
     State& s = S();
     std::lock_guard lock(s.mutex);
     remote = s.remote;
     timeout = s.timeout;
+    deadline = s.deadline;
   }
   if (!remote.empty()) {
     std::set<std::string> seen{entry->address};
@@ -144,7 +146,7 @@ std::shared_ptr<const Asset> Fetch(const std::string& address, const std::type_i
     for (const CatalogEntry* f : files) total += f->size;
     std::int64_t before = 0;
     for (const CatalogEntry* f : files) {
-      ContentCache::Ensure(*f, Url(remote, f->file), timeout, [&](std::int64_t bytes) {
+      ContentCache::Ensure(*f, Url(remote, f->file), timeout, deadline, [&](std::int64_t bytes) {
         const double share = total > 0 ? static_cast<double>(before + bytes) / total : 1.0;
         progress(kAfterCatalog + static_cast<float>(share) * (kAfterFetch - kAfterCatalog));
       });
@@ -240,7 +242,7 @@ bool ContentLoader::SetRemote(const std::string& baseUrl) {
   if (!base.empty() && !ValidBase(base)) {
     Log::Error(fmt::format(
         "content: remote base '{}' refused: expected http(s)://host[/path] without a query",
-        baseUrl));
+        Application::AddressForLog(baseUrl)));
     return false;
   }
   {
@@ -266,6 +268,12 @@ void ContentLoader::SetTimeout(std::chrono::milliseconds stall) {
   State& s = S();
   std::lock_guard lock(s.mutex);
   s.timeout = std::max(stall, std::chrono::milliseconds(1));
+}
+
+void ContentLoader::SetDeadline(std::chrono::milliseconds total) {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  s.deadline = std::max(total, std::chrono::milliseconds(1));
 }
 
 namespace {
@@ -492,6 +500,7 @@ void ContentLoader::Reset() {
   std::lock_guard lock(s.mutex);
   s.catalogPath = kCatalog;
   s.timeout = kDefaultTimeout;
+  s.deadline = kDefaultDeadline;
   s.catalog.reset();
   dropped.swap(s.assets);
   s.instances.clear();

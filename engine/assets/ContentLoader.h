@@ -21,6 +21,7 @@ class ContentLoader {
  public:
   static constexpr const char* kCatalog = "catalog.json";
   static constexpr std::chrono::milliseconds kDefaultTimeout{15000};
+  static constexpr std::chrono::milliseconds kDefaultDeadline{300000};
 
   // Pack path of the catalog; a new one is read at the next operation.
   static void SetCatalog(std::string packPath);
@@ -30,6 +31,8 @@ class ContentLoader {
   static std::string Remote();
   // How long a download may go without receiving a byte.
   static void SetTimeout(std::chrono::milliseconds stall);
+  // How long one file's download may take in all, however steadily its bytes arrive.
+  static void SetDeadline(std::chrono::milliseconds total);
 
   template <class T>
   static std::shared_ptr<LoadHandle<T>> Load(const std::string& address) {

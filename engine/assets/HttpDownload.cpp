@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/core/Application.h"
 #include "engine/scene/SceneError.h"
 
 namespace engine {
@@ -14,8 +15,27 @@ namespace {
 struct Transfer {
   const HttpDownload::Sink* sink = nullptr;
   std::uint64_t received = 0;
+  std::size_t headerBytes = 0;  // of the response being read (a redirect starts again)
+  bool headerTooLarge = false;
   std::string stopReason;
 };
+
+std::string HeaderTooLarge() {
+  return fmt::format("the response header is larger than {} KB",
+                     HttpDownload::kMaxHeaderBytes / 1024);
+}
+
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const std::size_t n = size * count;
+  const std::string_view line(data, n);
+  if (line.starts_with("HTTP/")) t.headerBytes = 0;
+  t.headerBytes += n;
+  if (t.headerBytes <= HttpDownload::kMaxHeaderBytes) return n;
+  t.headerTooLarge = true;
+  t.stopReason = HeaderTooLarge();
+  return 0;
+}
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
@@ -36,11 +56,13 @@ std::string Seconds(std::chrono::milliseconds ms) {
 
 }  // namespace
 
-void HttpDownload::Get(const std::string& url, std::chrono::milliseconds stall, const Sink& sink) {
+void HttpDownload::Get(const std::string& url, std::chrono::milliseconds stall,
+                       std::chrono::milliseconds total, const Sink& sink) {
   GlobalInit();
+  const std::string shown = Application::AddressForLog(url);  // in error lines
   std::unique_ptr<CURL, void (*)(CURL*)> easy(curl_easy_init(), &curl_easy_cleanup);
   std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)> multi(curl_multi_init(), &curl_multi_cleanup);
-  if (!easy || !multi) throw SceneError(url + ": cannot start a transfer");
+  if (!easy || !multi) throw SceneError(shown + ": cannot start a transfer");
 
   Transfer transfer;
   transfer.sink = &sink;
@@ -56,20 +78,27 @@ void HttpDownload::Get(const std::string& url, std::chrono::milliseconds stall, 
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(stall.count()));
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, curlError);
   curl_multi_add_handle(multi.get(), e);
 
   // Driven by hand rather than by curl_easy_perform, so a stalled body is noticed to the
   // millisecond instead of by libcurl's whole-second speed limit.
-  auto lastData = std::chrono::steady_clock::now();
+  const auto started = std::chrono::steady_clock::now();
+  auto lastData = started;
   std::uint64_t seen = 0;
   int running = 1;
-  bool timedOut = false;
+  bool timedOut = false, overDeadline = false;
   while (running) {
     if (curl_multi_perform(multi.get(), &running) != CURLM_OK) break;
     if (!running) break;
     curl_multi_poll(multi.get(), nullptr, 0, 20, nullptr);
     const auto now = std::chrono::steady_clock::now();
+    if (now - started > total) {
+      overDeadline = true;
+      break;
+    }
     if (transfer.received != seen) {
       seen = transfer.received;
       lastData = now;
@@ -86,20 +115,28 @@ void HttpDownload::Get(const std::string& url, std::chrono::milliseconds stall, 
   curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
   curl_multi_remove_handle(multi.get(), e);
 
-  if (timedOut) throw SceneError(fmt::format("{}: timed out, no data for {}", url, Seconds(stall)));
-  if (!transfer.stopReason.empty()) throw SceneError(url + ": " + transfer.stopReason);
+  if (overDeadline)
+    throw SceneError(fmt::format("{}: timed out, not done after {} ({} bytes received)", shown,
+                                 Seconds(total), transfer.received));
+  if (timedOut)
+    throw SceneError(fmt::format("{}: timed out, no data for {}", shown, Seconds(stall)));
+  // libcurl refuses a single header line over its own limit as if out of memory.
+  if (transfer.headerTooLarge || (result == CURLE_OUT_OF_MEMORY && transfer.received == 0))
+    throw SceneError(fmt::format("{}: {}", shown, HeaderTooLarge()));
+  if (!transfer.stopReason.empty()) throw SceneError(shown + ": " + transfer.stopReason);
   if (result == CURLE_HTTP_RETURNED_ERROR || status >= 400)
-    throw SceneError(fmt::format("{}: HTTP status {}", url, status));
+    throw SceneError(fmt::format("{}: HTTP status {}", shown, status));
   if (result == CURLE_PARTIAL_FILE)
     throw SceneError(
-        fmt::format("{}: the body was cut short after {} bytes", url, transfer.received));
+        fmt::format("{}: the body was cut short after {} bytes", shown, transfer.received));
   if (result == CURLE_OPERATION_TIMEDOUT)
-    throw SceneError(fmt::format("{}: timed out connecting ({})", url, Seconds(stall)));
+    throw SceneError(fmt::format("{}: timed out connecting ({})", shown, Seconds(stall)));
   if (result != CURLE_OK) {
     throw SceneError(
-        fmt::format("{}: {}", url, *curlError ? curlError : curl_easy_strerror(result)));
+        fmt::format("{}: {}", shown, *curlError ? curlError : curl_easy_strerror(result)));
   }
-  if (status != 200) throw SceneError(fmt::format("{}: HTTP status {}, expected 200", url, status));
+  if (status != 200)
+    throw SceneError(fmt::format("{}: HTTP status {}, expected 200", shown, status));
 }
 
 std::string HttpDownload::EncodeSegment(std::string_view segment) {

@@ -61,6 +61,14 @@ std::string EscapeForLog(const std::string& text) {
 
 }  // namespace
 
+std::string Application::AddressForLog(const std::string& url) {
+  if (url.size() <= kMaxLoggedAddress) return EscapeForLog(url);
+  std::size_t cut = kMaxLoggedAddress;
+  // Not inside a UTF-8 sequence.
+  while (cut > 0 && (static_cast<unsigned char>(url[cut]) & 0xC0) == 0x80) --cut;
+  return fmt::format("{}… ({} bytes in all)", EscapeForLog(url.substr(0, cut)), url.size());
+}
+
 int Application::TargetFrameRate() { return TheState().targetFrameRate.load(); }
 void Application::SetTargetFrameRate(int framesPerSecond) {
   TheState().targetFrameRate = framesPerSecond;
@@ -125,7 +133,7 @@ bool Application::IsAllowedURL(const std::string& url) {
 
 bool Application::OpenURL(const std::string& url) {
   if (!IsAllowedURL(url)) {
-    Log::Warning("refused to open address with scheme not allowed: " + EscapeForLog(url));
+    Log::Warning("refused to open address with scheme not allowed: " + AddressForLog(url));
     return false;
   }
   std::function<bool(const std::string&)> opener;
@@ -135,7 +143,7 @@ bool Application::OpenURL(const std::string& url) {
     opener = s.opener;
   }
   if (!opener) {
-    Log::Info("open address: " + url);
+    Log::Info("open address: " + AddressForLog(url));
     return true;
   }
   return opener(url);

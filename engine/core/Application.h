@@ -36,6 +36,10 @@ class Application {
   static bool OpenURL(const std::string& url);
   // Whether OpenURL would accept the address.
   static bool IsAllowedURL(const std::string& url);
+  // An address as log lines show it: control characters escaped, and past kMaxLoggedAddress
+  // bytes cut off with its whole length noted.
+  static constexpr std::size_t kMaxLoggedAddress = 256;
+  static std::string AddressForLog(const std::string& url);
   // The runtime installs the platform's opener, which returns whether it handed the address on.
   static void SetOpener(std::function<bool(const std::string&)> opener);
 

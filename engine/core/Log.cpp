@@ -1,7 +1,9 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -10,6 +12,7 @@ struct Sinks {
   std::mutex mutex;
   bool toStderr = true;
   std::FILE* file = nullptr;
+  std::string filePath;
   std::vector<LogCapture*> captures;
 };
 
@@ -33,11 +36,22 @@ void Log::Write(LogLevel level, std::string_view text) {
   auto& s = TheSinks();
   std::lock_guard lock(s.mutex);
   const std::string line = fmt::format("[{}] {}\n", LevelName(level), text);
-  if (s.toStderr) std::fwrite(line.data(), 1, line.size(), stderr);
   if (s.file) {
-    std::fwrite(line.data(), 1, line.size(), s.file);
-    std::fflush(s.file);
+    errno = 0;
+    const bool written = std::fwrite(line.data(), 1, line.size(), s.file) == line.size();
+    if (std::fflush(s.file) != 0 || !written) {
+      // Said once; from here the log goes to stderr, so no line is lost.
+      const int error = errno;
+      const std::string notice =
+          fmt::format("lanternfolk: --log: cannot write '{}': {}; logging to stderr instead\n",
+                      s.filePath, error ? std::strerror(error) : "write failed");
+      std::fwrite(notice.data(), 1, notice.size(), stderr);
+      std::fclose(s.file);
+      s.file = nullptr;
+      s.toStderr = true;
+    }
   }
+  if (s.toStderr) std::fwrite(line.data(), 1, line.size(), stderr);
   for (auto* c : s.captures) c->Add(level, text);
 }
 
@@ -54,6 +68,7 @@ bool Log::SetFile(const std::string& path) {
   std::lock_guard lock(s.mutex);
   if (s.file) std::fclose(s.file);
   s.file = f;
+  s.filePath = path;
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
@@ -45,6 +46,12 @@ struct Store {
   sqlite3_stmt* erase = nullptr;
   sqlite3_stmt* eraseAll = nullptr;
   std::map<std::string, Value, std::less<>> memory;
+  // Changes the file has not taken yet (none: deleted), newest over older; they are written
+  // again at the next change, or at Close.
+  std::map<std::string, std::optional<Value>, std::less<>> unsaved;
+  bool unsavedDeleteAll = false;
+  bool failing = false;   // the last write failed and has been reported
+  std::string retryPath;  // a file kept as it is but not open: opened again at the next change
 
   ~Store() { CloseDb(); }
 
@@ -80,7 +87,9 @@ void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
                     SQLITE_STATIC);
 }
 
-enum class Attempt { kOk, kBusy, kBad };
+// kBad only for a file SQLite itself calls damaged or not a database (or whose tables are
+// not ours); a full disk, an I/O error or a read-only file says nothing about the file.
+enum class Attempt { kOk, kBusy, kTransient, kBad };
 
 Attempt Classify(int rc) {
   const int primary = rc & 0xff;
@@ -88,7 +97,8 @@ Attempt Classify(int rc) {
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM) {
     return Attempt::kBusy;
   }
-  return Attempt::kBad;
+  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return Attempt::kBad;
+  return Attempt::kTransient;
 }
 
 // Runs a statement without parameters and collects the first column of every row.
@@ -251,30 +261,149 @@ void ReportError(const Store& s, std::string_view what) {
   Log::Error(fmt::format("settings: cannot {} in {}: {}", what, s.path, sqlite3_errmsg(s.db)));
 }
 
-void Put(std::string_view name, Value value) {
-  Store& s = TheStore();
-  std::lock_guard lock(s.mutex);
-  if (!s.db) {
-    s.memory.insert_or_assign(std::string(name), std::move(value));
+// The entry in the kind column `kind` and the value column after it; nothing for a kind this
+// build does not know.
+std::optional<Value> ColumnValue(sqlite3_stmt* stmt, int kind) {
+  switch (sqlite3_column_int(stmt, kind)) {
+    case 0:
+      return Value(sqlite3_column_int(stmt, kind + 1));
+    case 1:
+      // SQLite stores NaN as NULL.
+      if (sqlite3_column_type(stmt, kind + 1) == SQLITE_NULL) return Value(std::nanf(""));
+      return Value(static_cast<float>(sqlite3_column_double(stmt, kind + 1)));
+    case 2: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, kind + 1));
+      return Value(std::string(text ? text : "", sqlite3_column_bytes(stmt, kind + 1)));
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+// Every entry of a file that cannot be opened for writing, read as it lies on disk (what a
+// closed run left), so this run still sees them. Best effort: nothing on failure.
+void ReadSnapshot(const std::string& path, std::map<std::string, Value, std::less<>>* out) {
+  sqlite3* db = nullptr;
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '#' || c == '?')
+      uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    else
+      uri += c;
+  }
+  uri += "?immutable=1";  // no locks, no WAL files: nothing is written beside it
+  if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name, kind, value FROM settings", -1, &stmt, nullptr) ==
+        SQLITE_OK) {
+      while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        if (std::optional<Value> value = ColumnValue(stmt, 1))
+          out->insert_or_assign(std::string(name ? name : "", sqlite3_column_bytes(stmt, 0)),
+                                std::move(*value));
+      }
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+}
+
+bool Step(sqlite3_stmt* stmt) {
+  ResetOnExit reset{stmt};
+  return sqlite3_step(stmt) == SQLITE_DONE;
+}
+
+// Writes the unsaved changes in one transaction; false (the changes kept) when the file
+// cannot take them.
+bool WriteUnsaved(Store& s, std::string* why) {
+  if (sqlite3_exec(s.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    *why = sqlite3_errmsg(s.db);
+    return false;
+  }
+  bool ok = !s.unsavedDeleteAll || Step(s.eraseAll);
+  for (auto it = s.unsaved.begin(); ok && it != s.unsaved.end(); ++it) {
+    const auto& [name, value] = *it;
+    if (!value) {
+      BindText(s.erase, 1, name);
+      ok = Step(s.erase);
+      continue;
+    }
+    BindText(s.put, 1, name);
+    sqlite3_bind_int(s.put, 2, static_cast<int>(value->index()));
+    if (const int* i = std::get_if<int>(&*value)) {
+      sqlite3_bind_int(s.put, 3, *i);
+    } else if (const float* f = std::get_if<float>(&*value)) {
+      sqlite3_bind_double(s.put, 3, *f);
+    } else {
+      BindText(s.put, 3, std::get<std::string>(*value));
+    }
+    ok = Step(s.put);
+  }
+  if (ok) ok = sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!ok) {
+    *why = sqlite3_errmsg(s.db);
+    sqlite3_exec(s.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  s.unsaved.clear();
+  s.unsavedDeleteAll = false;
+  return true;
+}
+
+// Writes what the file has not taken yet, opening the kept file again first when needed.
+// A failure is reported once, until a write succeeds again.
+void Flush(Store& s) {
+  if (s.unsaved.empty() && !s.unsavedDeleteAll) return;
+  std::string why;
+  if (!s.db && !s.retryPath.empty()) {
+    std::error_code ec;
+    fs::create_directories(fs::path(s.retryPath).parent_path(), ec);
+    const std::string path = s.retryPath;
+    if (TryOpen(path, &s, &why) == Attempt::kOk) {
+      s.retryPath.clear();
+      s.memory.clear();
+      Log::Info(fmt::format("settings: {} opened again", path));
+    }
+  }
+  if (!s.db) return;
+  if (WriteUnsaved(s, &why)) {
+    if (s.failing) Log::Info(fmt::format("settings: the changes kept in memory are in {}", s.path));
+    s.failing = false;
     return;
   }
-  ResetOnExit reset{s.put};
-  BindText(s.put, 1, name);
-  sqlite3_bind_int(s.put, 2, static_cast<int>(value.index()));
-  if (const int* i = std::get_if<int>(&value)) {
-    sqlite3_bind_int(s.put, 3, *i);
-  } else if (const float* f = std::get_if<float>(&value)) {
-    sqlite3_bind_double(s.put, 3, *f);
-  } else {
-    BindText(s.put, 3, std::get<std::string>(value));
+  if (!s.failing) {
+    Log::Error(
+        fmt::format("settings: cannot write to {}: {}; keeping the changes in memory and "
+                    "writing them again later",
+                    s.path, why));
   }
-  if (sqlite3_step(s.put) != SQLITE_DONE) ReportError(s, fmt::format("write '{}'", name));
+  s.failing = true;
 }
+
+// A change to an entry (none: deleted).
+void Change(std::string_view name, std::optional<Value> value) {
+  Store& s = TheStore();
+  std::lock_guard lock(s.mutex);
+  if (!s.db && s.retryPath.empty()) {
+    if (value)
+      s.memory.insert_or_assign(std::string(name), std::move(*value));
+    else if (const auto it = s.memory.find(name); it != s.memory.end())
+      s.memory.erase(it);
+    return;
+  }
+  s.unsaved.insert_or_assign(std::string(name), std::move(value));
+  Flush(s);
+}
+
+void Put(std::string_view name, Value value) { Change(name, std::move(value)); }
 
 // Nothing when the name is absent, or holds a kind this build does not know.
 std::optional<Value> Fetch(std::string_view name) {
   Store& s = TheStore();
   std::lock_guard lock(s.mutex);
+  if (const auto it = s.unsaved.find(name); it != s.unsaved.end()) return it->second;
+  if (s.unsavedDeleteAll) return std::nullopt;
   if (!s.db) {
     const auto it = s.memory.find(name);
     if (it == s.memory.end()) return std::nullopt;
@@ -287,20 +416,7 @@ std::optional<Value> Fetch(std::string_view name) {
     if (rc != SQLITE_DONE) ReportError(s, fmt::format("read '{}'", name));
     return std::nullopt;
   }
-  switch (sqlite3_column_int(s.get, 0)) {
-    case 0:
-      return Value(sqlite3_column_int(s.get, 1));
-    case 1:
-      // SQLite stores NaN as NULL.
-      if (sqlite3_column_type(s.get, 1) == SQLITE_NULL) return Value(std::nanf(""));
-      return Value(static_cast<float>(sqlite3_column_double(s.get, 1)));
-    case 2: {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.get, 1));
-      return Value(std::string(text ? text : "", sqlite3_column_bytes(s.get, 1)));
-    }
-    default:
-      return std::nullopt;
-  }
+  return ColumnValue(s.get, 0);
 }
 
 template <typename T, typename D>
@@ -317,22 +433,37 @@ void Settings::Open(const std::string& path) {
   std::lock_guard lock(s.mutex);
   s.CloseDb();
   s.memory.clear();
+  s.unsaved.clear();
+  s.unsavedDeleteAll = false;
+  s.failing = false;
+  s.retryPath.clear();
   constexpr const char* kInMemory = "keeping settings in memory for this run";
+  constexpr const char* kLater = "keeping settings in memory and writing them when it can";
 
   std::error_code ec;
   const fs::path folder = fs::path(path).parent_path();
   if (!folder.empty()) fs::create_directories(folder, ec);
   if (ec) {
     Log::Error(fmt::format("settings: cannot create the folder {} for {}: {}; {}", folder.string(),
-                           path, ec.message(), kInMemory));
+                           path, ec.message(), kLater));
+    s.retryPath = path;
+    return;
+  }
+  // SQLite would wait for ever reading a pipe.
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    Log::Error(fmt::format("settings: {} is not a regular file; {}", path, kInMemory));
     return;
   }
 
   std::string why;
   const Attempt first = OpenPatiently(path, &s, &why);
   if (first == Attempt::kOk) return;
-  if (first == Attempt::kBusy || !Exists(path)) {
-    Log::Error(fmt::format("settings: cannot open {}: {}; {}", path, why, kInMemory));
+  if (first != Attempt::kBad || !Exists(path)) {
+    // The file stays as it is: what it holds is read for this run, changes wait in memory.
+    ReadSnapshot(path, &s.memory);
+    s.retryPath = path;
+    Log::Error(fmt::format("settings: cannot open {}: {}; {}", path, why, kLater));
     return;
   }
 
@@ -357,8 +488,19 @@ void Settings::Open(const std::string& path) {
 void Settings::Close() {
   Store& s = TheStore();
   std::lock_guard lock(s.mutex);
+  Flush(s);
+  if (s.failing || !s.retryPath.empty()) {
+    if (!s.unsaved.empty() || s.unsavedDeleteAll)
+      Log::Error(fmt::format(
+          "settings: changes to {} entries could not be written to {} and are lost",
+          s.unsaved.size() + (s.unsavedDeleteAll ? 1 : 0), s.db ? s.path : s.retryPath));
+  }
   s.CloseDb();
   s.memory.clear();
+  s.unsaved.clear();
+  s.unsavedDeleteAll = false;
+  s.failing = false;
+  s.retryPath.clear();
 }
 
 std::string Settings::Path() {
@@ -392,6 +534,8 @@ std::string Settings::GetString(std::string_view name, std::string_view def) {
 bool Settings::HasKey(std::string_view name) {
   Store& s = TheStore();
   std::lock_guard lock(s.mutex);
+  if (const auto it = s.unsaved.find(name); it != s.unsaved.end()) return it->second.has_value();
+  if (s.unsavedDeleteAll) return false;
   if (!s.db) return s.memory.find(name) != s.memory.end();
   ResetOnExit reset{s.get};
   BindText(s.get, 1, name);
@@ -400,28 +544,16 @@ bool Settings::HasKey(std::string_view name) {
   return rc == SQLITE_ROW;
 }
 
-void Settings::DeleteKey(std::string_view name) {
-  Store& s = TheStore();
-  std::lock_guard lock(s.mutex);
-  if (!s.db) {
-    const auto it = s.memory.find(name);
-    if (it != s.memory.end()) s.memory.erase(it);
-    return;
-  }
-  ResetOnExit reset{s.erase};
-  BindText(s.erase, 1, name);
-  if (sqlite3_step(s.erase) != SQLITE_DONE) ReportError(s, fmt::format("delete '{}'", name));
-}
+void Settings::DeleteKey(std::string_view name) { Change(name, std::nullopt); }
 
 void Settings::DeleteAll() {
   Store& s = TheStore();
   std::lock_guard lock(s.mutex);
-  if (!s.db) {
-    s.memory.clear();
-    return;
-  }
-  ResetOnExit reset{s.eraseAll};
-  if (sqlite3_step(s.eraseAll) != SQLITE_DONE) ReportError(s, "delete all entries");
+  s.memory.clear();
+  if (!s.db && s.retryPath.empty()) return;
+  s.unsaved.clear();
+  s.unsavedDeleteAll = true;
+  Flush(s);
 }
 
 }  // namespace engine

@@ -5,14 +5,19 @@
 namespace engine {
 
 // Named int, float and string entries kept in one SQLite database, shared safely by every
-// running copy of the app. Each write is durable before it returns; when two copies write the
-// same name, the last write wins. A name holds one entry of one type; getting it as another
-// type returns the default. Until Open succeeds (or after Close) entries live in memory only,
-// so early start-up and unit tests work without a file. Thread-safe.
+// running copy of the app. Each write is durable before it returns, or (when the disk refuses
+// it) kept in memory, logged once and made with a later write or at Close. When two copies
+// write the same name, the last write wins. A name holds one entry of one type; getting it as
+// another type returns the default. Until Open succeeds (or after Close) entries live in memory
+// only, so early start-up and unit tests work without a file. Thread-safe.
 class Settings {
  public:
-  // A file that cannot be used is moved aside (never deleted) and replaced by an empty one; if
-  // even that fails, settings stay in memory for this run. Both cases are logged as errors.
+  // A file SQLite reports as damaged or not a database (or holding tables that are not ours)
+  // is moved aside (never deleted) and replaced by an empty one. Any other failure (a full
+  // disk, an I/O error, a read-only file) keeps the file as it is: its entries are read for
+  // this run where they can be, and changes wait in memory and are written at a later change
+  // once the file takes them. A path that is not a regular file is never opened. All of
+  // these are logged as errors.
   static void Open(const std::string& path);
   static void Close();
   // The open database, or "" while settings are in memory.

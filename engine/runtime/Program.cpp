@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -60,11 +62,21 @@ std::string ExecutablePath() {
   return ec ? std::string() : p.string();
 }
 
+// What stands at `path`, never throwing: a path too long or behind an unsearchable folder is
+// a reason, not a crash.
+fs::file_type TypeAt(const std::string& path, std::string* why) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (ec && st.type() != fs::file_type::not_found) *why = ec.message();
+  return st.type();
+}
+
 bool MakeDir(const std::string& dir, std::string* why) {
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (fs::is_directory(dir)) return true;
-  *why = ec ? ec.message() : "not a directory";
+  why->clear();
+  if (TypeAt(dir, why) == fs::file_type::directory) return true;
+  if (why->empty()) *why = ec ? ec.message() : "not a directory";
   return false;
 }
 
@@ -98,7 +110,8 @@ int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
 
   // Everything named on the command line is checked before anything starts.
   if (!o.logFile.empty() && !Log::SetFile(o.logFile)) {
-    std::fprintf(stderr, "lanternfolk: --log: cannot open '%s'\n", o.logFile.c_str());
+    std::fprintf(stderr, "lanternfolk: --log: cannot open '%s': %s\n", o.logFile.c_str(),
+                 std::strerror(errno));
     return kBadUsage;
   }
   if (!o.logFile.empty()) {
@@ -108,9 +121,11 @@ int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
   }
   const std::string dataDir =
       o.dataDir.empty() ? CommandLine::DefaultDataDir(bundledDataDir, ExecutablePath()) : o.dataDir;
-  if (!fs::is_directory(dataDir)) {
-    Complain(o.dataDir.empty() ? fmt::format("no bundled content pack at '{}'", dataDir)
-                               : fmt::format("--data: no directory '{}'", dataDir));
+  std::string why;
+  if (TypeAt(dataDir, &why) != fs::file_type::directory) {
+    const std::string reason = why.empty() ? "" : ": " + why;
+    Complain(o.dataDir.empty() ? fmt::format("no bundled content pack at '{}'{}", dataDir, reason)
+                               : fmt::format("--data: no directory '{}'{}", dataDir, reason));
     return kBadUsage;
   }
   const std::string userDir =
@@ -119,7 +134,6 @@ int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
     Complain("no user directory: neither XDG_DATA_HOME nor HOME is set; pass --user-dir");
     return kBadUsage;
   }
-  std::string why;
   if (!MakeDir(userDir, &why)) {
     Complain(fmt::format("--user-dir: cannot create '{}': {}", userDir, why));
     return kBadUsage;
@@ -131,8 +145,10 @@ int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
   }
   std::optional<ScriptRunner> script;
   if (!o.scriptFile.empty()) {
-    if (!fs::is_regular_file(o.scriptFile)) {
-      Complain(fmt::format("--script: no file '{}'", o.scriptFile));
+    why.clear();
+    if (TypeAt(o.scriptFile, &why) != fs::file_type::regular) {
+      Complain(
+          fmt::format("--script: no file '{}'{}", o.scriptFile, why.empty() ? "" : ": " + why));
       return kBadUsage;
     }
     try {
@@ -146,7 +162,8 @@ int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
   Application::SetDataDir(dataDir);
   // A pack without fonts of its own still has the bundled ones.
   FontCache::SetSharedDirectory(
-      (fs::path(fs::is_regular_file(fs::path(dataDir) / "fonts" / FontCache::kFiles[0])
+      (fs::path(TypeAt((fs::path(dataDir) / "fonts" / FontCache::kFiles[0]).string(), &why) ==
+                        fs::file_type::regular
                     ? dataDir
                     : bundledDataDir) /
        "fonts")

@@ -252,6 +252,15 @@ class ScreenshotStep : public ScriptStep {
   explicit ScreenshotStep(const ScriptArgs& a) {
     a.ExpectAtLeast(1, "NAME");
     _name = a.Rest(0) + ".png";
+    // Screenshots land inside --screenshot-dir only.
+    const std::filesystem::path name(a.Rest(0));
+    bool up = false;
+    for (const auto& part : name) up = up || part == "..";
+    if (name.is_absolute() || up)
+      throw ScriptError(
+          fmt::format("screenshot {}: the name must stay inside the screenshot folder (no leading "
+                      "'/', no '..')",
+                      a.Rest(0)));
   }
   Progress Tick(ScriptContext& ctx) override {
     const Pixels pixels = ReadFrame(ctx);

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 
 extern char** environ;
@@ -46,7 +47,8 @@ struct SpawnAttributes {
 bool AddressOpener::Open(const std::string& url) {
   // A leading '-' would reach xdg-open as an option.
   if (url.empty() || url[0] == '-') {
-    Log::Warning(fmt::format("not opening address {:?}: not an address", url));
+    Log::Warning(
+        fmt::format("not opening address '{}': not an address", Application::AddressForLog(url)));
     return false;
   }
   std::string program = "xdg-open";
@@ -57,7 +59,8 @@ bool AddressOpener::Open(const std::string& url) {
   const int error = posix_spawnp(&pid, program.c_str(), nullptr,
                                  attributes.ok ? &attributes.attr : nullptr, argv, environ);
   if (error != 0) {
-    Log::Warning(fmt::format("could not start xdg-open for {:?}: {}", url, std::strerror(error)));
+    Log::Warning(fmt::format("could not start xdg-open for '{}': {}",
+                             Application::AddressForLog(url), std::strerror(error)));
     return false;
   }
   // Reaped on its own thread so a slow handler never holds up the frame or leaves a zombie.

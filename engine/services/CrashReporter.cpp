@@ -20,6 +20,7 @@
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -376,10 +377,40 @@ bool IsFatalReport(std::string_view name) {
 
 // Says once, at the next start, that an earlier run crashed; the names said are kept in
 // crashes.noticed so the same report is not announced at every start.
+// Opened without following a link or waiting on a pipe; -1 unless it is a regular file.
+int OpenRegular(const fs::path& path, int flags) {
+  const int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
 void NoticeEarlierCrashes(const fs::path& dir) {
+  const fs::path noticedPath = dir.parent_path() / kNoticedFile;
   std::set<std::string> noticed;
   {
-    std::ifstream in(dir.parent_path() / kNoticedFile);
+    const int fd = OpenRegular(noticedPath, O_RDONLY);
+    if (fd < 0 && errno != ENOENT) {
+      Log::Warning(
+          fmt::format("crash reports: {:?} is not a regular file; earlier crashes are "
+                      "not announced",
+                      noticedPath.string()));
+      return;
+    }
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; fd >= 0 && (n = read(fd, buffer, sizeof buffer)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (fd >= 0) close(fd);
+    std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
       if (!line.empty()) noticed.insert(line);
   }
@@ -391,12 +422,17 @@ void NoticeEarlierCrashes(const fs::path& dir) {
   }
   if (fresh.empty()) return;
   std::sort(fresh.begin(), fresh.end());
-  std::ofstream out(dir.parent_path() / kNoticedFile, std::ios::app);
+  std::string said;
   for (const std::string& name : fresh) {
     Log::Warning(fmt::format("crash reports: a previous run crashed; its report is {}",
                              (dir / name).string()));
-    out << name << '\n';
+    said += name + '\n';
   }
+  const int fd = OpenRegular(noticedPath, O_WRONLY | O_APPEND | O_CREAT);
+  if (fd < 0 || write(fd, said.data(), said.size()) != static_cast<ssize_t>(said.size()))
+    Log::Warning(fmt::format("crash reports: cannot note the announced reports in {:?}",
+                             noticedPath.string()));
+  if (fd >= 0) close(fd);
 }
 
 void UninstallLocked(State& state) {

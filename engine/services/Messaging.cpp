@@ -1,5 +1,6 @@
 #include "engine/services/Messaging.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/random.h>
@@ -30,11 +31,19 @@ constexpr std::size_t kTokenBytes = 32;  // 256 bits, 43 characters once encoded
 constexpr std::size_t kMinTokenLength = 32;
 constexpr std::size_t kMaxTokenLength = 512;
 constexpr double kPollInterval = 1.0;
+// Files taken per poll; a larger inbox is worked through over the following frames.
+constexpr std::size_t kFilesPerPoll = 64;
+constexpr std::size_t kEntriesPerPoll = 4096;  // of the inbox listing
 
 struct State {
   std::mutex mutex;
   bool registrationOnInit = false;
   std::string announced;  // the token TokenReceived last carried
+  std::mutex pollMutex;
+  std::vector<std::string> pending;  // names listed, not yet taken; the next at the back
+  std::string pendingInbox;
+  DIR* listing = nullptr;  // an inbox listing under way
+  std::vector<std::string> listed;
 };
 
 State& TheState() {
@@ -89,6 +98,30 @@ std::string RandomToken() {
   return Encode(bytes, sizeof bytes);
 }
 
+// A name as logs show it: quoted, control characters escaped, so no name forges a line.
+std::string Quoted(const fs::path& path) { return fmt::format("{:?}", path.string()); }
+
+// Opens a user file without following a link or blocking on a pipe or device; only a regular
+// file is accepted. -1 with *problem set otherwise (errno ENOENT when there is none).
+int OpenRegular(const fs::path& path, std::string* problem) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) {
+    const int error = errno;
+    *problem = error == ELOOP ? "is a link, which is not followed"
+                              : std::error_code(error, std::generic_category()).message();
+    errno = error;
+    return -1;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    *problem = "not a regular file";
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
 // PATH.bad, else PATH.2.bad, PATH.3.bad, ...: an earlier bad file is never overwritten.
 fs::path AsidePath(const fs::path& path) {
   std::error_code ec;
@@ -99,10 +132,12 @@ fs::path AsidePath(const fs::path& path) {
 
 // The kept token, or none when there is no file or the file was bad (it is then moved aside).
 std::optional<std::string> ReadToken(const fs::path& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  std::string problem;
+  const int fd = OpenRegular(path, &problem);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
-    throw ErrnoError(fmt::format("messaging: cannot read {}", path.string()));
+    throw std::runtime_error(
+        fmt::format("messaging: token file {} refused: {}", Quoted(path), problem));
   }
   struct stat info {};
   if (fstat(fd, &info) == 0 && (info.st_mode & 077) != 0) {
@@ -135,7 +170,8 @@ std::optional<std::string> ReadToken(const fs::path& path) {
 std::optional<std::string> CreateToken(const fs::path& path) {
   const std::string token = RandomToken();
   const fs::path temp = fmt::format("{}.{}.tmp", path.string(), getpid());
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const int fd =
+      open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (fd < 0) throw ErrnoError(fmt::format("messaging: cannot write {}", temp.string()));
   fchmod(fd, 0600);
   const bool written = write(fd, token.data(), token.size()) == static_cast<ssize_t>(token.size());
@@ -190,11 +226,11 @@ void Announce(const std::string& token) {
 enum class ReadStatus { Ok, Gone, Bad };
 
 ReadStatus ReadMessageFile(const fs::path& path, std::string& text, std::string& problem) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::string why;
+  const int fd = OpenRegular(path, &why);
   if (fd < 0) {
     if (errno == ENOENT) return ReadStatus::Gone;
-    problem = fmt::format("{}: cannot read: {}", path.string(),
-                          std::error_code(errno, std::generic_category()).message());
+    problem = fmt::format("{}: {}", Quoted(path), why);
     return ReadStatus::Bad;
   }
   text.assign(Messaging::kMaxMessageBytes + 1, '\0');
@@ -207,7 +243,7 @@ ReadStatus ReadMessageFile(const fs::path& path, std::string& text, std::string&
   }
   close(fd);
   if (size > Messaging::kMaxMessageBytes) {
-    problem = fmt::format("{}: larger than {} bytes", path.string(), Messaging::kMaxMessageBytes);
+    problem = fmt::format("{}: larger than {} bytes", Quoted(path), Messaging::kMaxMessageBytes);
     return ReadStatus::Bad;
   }
   text.resize(size);
@@ -221,24 +257,44 @@ void MoveAside(const fs::path& path, const std::string& problem) {
   if (ec == std::errc::no_such_file_or_directory) return;  // another copy of the app has it
   if (ec) {
     Log::Warning(fmt::format("messaging: malformed message: {}; cannot move it to {}: {}", problem,
-                             aside.string(), ec.message()));
+                             Quoted(aside), ec.message()));
     return;
   }
   Log::Warning(
-      fmt::format("messaging: malformed message: {}; moved to {}", problem, aside.string()));
+      fmt::format("messaging: malformed message: {}; moved to {}", problem, Quoted(aside)));
 }
 
-std::vector<fs::path> InboxFiles(const std::string& inbox) {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(inbox, ec)) {
-    std::error_code typeEc;
-    if (entry.path().extension() == ".json" && entry.is_regular_file(typeEc)) {
-      files.push_back(entry.path());
-    }
+// Lists the inbox a bounded number of entries per call, so a flooded inbox never holds up a
+// frame for long. True once the listing is complete: `files` then holds every NAME.json entry
+// whatever its type (links and other non-files are moved aside when taken), reversed so the
+// next in name order is popped off the back.
+bool ListInbox(State& state, const std::string& inbox, std::vector<std::string>& files) {
+  if (!state.listing) {
+    state.listing = opendir(inbox.c_str());
+    state.listed.clear();
+    if (!state.listing) return true;
   }
-  std::sort(files.begin(), files.end());  // names give the order of delivery
-  return files;
+  for (std::size_t read = 0; read < kEntriesPerPoll; ++read) {
+    const dirent* entry = readdir(state.listing);
+    if (!entry) {
+      closedir(state.listing);
+      state.listing = nullptr;
+      std::sort(state.listed.rbegin(), state.listed.rend());  // names give the order of delivery
+      files.swap(state.listed);
+      state.listed.clear();
+      return true;
+    }
+    const std::string_view name(entry->d_name);
+    if (name.size() > 5 && name.ends_with(".json")) state.listed.emplace_back(name);
+  }
+  return false;
+}
+
+void StopListing(State& state) {
+  if (state.listing) closedir(state.listing);
+  state.listing = nullptr;
+  state.listed.clear();
+  state.pending.clear();
 }
 
 std::string MessagingDir() {
@@ -295,8 +351,15 @@ int Messaging::Poll() {
   if (MessageReceived().Count() == 0) return 0;
   const std::string inbox = InboxDir();
   if (inbox.empty()) return 0;
+  auto& state = TheState();
+  std::lock_guard pollLock(state.pollMutex);
+  if (state.pendingInbox != inbox) StopListing(state);
+  state.pendingInbox = inbox;
+  if (state.pending.empty() && !ListInbox(state, inbox, state.pending)) return 0;
   int queued = 0;
-  for (const fs::path& path : InboxFiles(inbox)) {
+  for (std::size_t taken = 0; taken < kFilesPerPoll && !state.pending.empty(); ++taken) {
+    const fs::path path = fs::path(inbox) / state.pending.back();
+    state.pending.pop_back();
     std::string text, problem;
     const ReadStatus status = ReadMessageFile(path, text, problem);
     if (status == ReadStatus::Gone) continue;
@@ -306,7 +369,7 @@ int Messaging::Poll() {
     }
     std::optional<Message> message;
     try {
-      message = Message::FromJson(text, path.string());
+      message = Message::FromJson(text, Quoted(path));
     } catch (const std::invalid_argument& e) {
       MoveAside(path, e.what());
       continue;
@@ -315,7 +378,7 @@ int Messaging::Poll() {
     std::error_code ec;
     if (!fs::remove(path, ec)) {
       if (ec)
-        Log::Warning(fmt::format("messaging: cannot remove {}: {}", path.string(), ec.message()));
+        Log::Warning(fmt::format("messaging: cannot remove {}: {}", Quoted(path), ec.message()));
       continue;
     }
     MainThreadQueue::Post([message = std::move(*message)] { MessageReceived().Invoke({message}); });
@@ -324,11 +387,17 @@ int Messaging::Poll() {
   return queued;
 }
 
+bool Messaging::PollHasMore() {
+  auto& state = TheState();
+  std::lock_guard pollLock(state.pollMutex);
+  return !state.pending.empty() || state.listing;
+}
+
 World::SystemId Messaging::AddPollSystem(World& world) {
   auto last = std::make_shared<std::optional<double>>();
   return world.AddSystem(FramePhase::Input, [last] {
     const double now = Time::RealtimeSinceStartup();
-    if (*last && now - **last < kPollInterval) return;
+    if (*last && now - **last < kPollInterval && !PollHasMore()) return;
     *last = now;
     Poll();
   });
@@ -355,6 +424,8 @@ void Messaging::Reset() {
   std::lock_guard lock(state.mutex);
   state.registrationOnInit = false;
   state.announced.clear();
+  std::lock_guard pollLock(state.pollMutex);
+  StopListing(state);
 }
 
 }  // namespace engine

@@ -21,8 +21,9 @@ struct MessageReceivedEventArgs {
 // random source and kept in UserDir()/messaging/token (mode 0600). Messages arrive as JSON files
 // (see Message::FromJson) dropped into UserDir()/messaging/inbox: write a file elsewhere and
 // rename it in as NAME.json. Each one is read, removed and delivered; a malformed one is renamed
-// NAME.json.bad with a warning. Both events are delivered on the main thread. Tokens are secrets:
-// the service logs only their first characters (MaskToken).
+// NAME.json.bad with a warning naming it quoted. Both events are delivered on the main thread.
+// A token file that is not a regular file is refused, never waited on. Tokens are secrets: the
+// service logs only their first characters (MaskToken).
 class Messaging {
  public:
   // Files above this size are malformed.
@@ -41,11 +42,16 @@ class Messaging {
   static void SetTokenRegistrationOnInitEnabled(bool enabled);
   static bool IsTokenRegistrationOnInitEnabled();
 
-  // Takes every message file in the inbox and queues its delivery to the main thread; returns
-  // how many were queued. While nobody listens for messages the files stay where they are.
-  // Safe with several running copies of the app: each message reaches one of them.
+  // Takes message files from the inbox, a bounded number per call, and queues their delivery
+  // to the main thread; returns how many were queued. Only regular files are read, links are
+  // never followed (such entries are moved aside). While nobody listens for messages the files
+  // stay where they are. Safe with several running copies of the app: each message reaches one
+  // of them.
   static int Poll();
-  // A frame system that polls about once a second of real time.
+  // Whether the last Poll left listed files for the next.
+  static bool PollHasMore();
+  // A frame system that polls about once a second of real time, and every frame while files
+  // are left over.
   static World::SystemId AddPollSystem(World& world);
 
   // The first 6 characters and "…".

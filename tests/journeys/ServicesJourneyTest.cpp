@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -163,6 +164,28 @@ TEST(ServicesJourney, PushMessagesDroppedIntoTheInboxAreTakenAndLogged) {
        at = log.find("Message was recieved : ", at + 1))
     ++count;
   EXPECT_EQ(count, 2u) << log;
+}
+
+// A pipe where the messaging token belongs would hold a worker for ever, and with it the end
+// of the run: it is refused with a warning, and the program still ends when asked.
+TEST(ServicesJourney, ATokenFileThatIsAPipeIsRefusedAndTheRunStillEnds) {
+  journeys::Journey j("services_token_pipe");
+  const fs::path token = j.userDir / "messaging/token";
+  fs::create_directories(token.parent_path());
+  ASSERT_EQ(mkfifo(token.c_str(), 0600), 0);
+  RunningProgram app(j, "background");
+  ASSERT_TRUE(app.WaitForLog("running scene 'start'", kStartLimit)) << ReadAll(app.err);
+  EXPECT_TRUE(app.WaitForLog("\"" + token.string() + "\" refused: not a regular file", kEventLimit))
+      << app.Log();
+  app.Signal(SIGTERM);
+  const std::optional<int> status = app.WaitForExit(kEventLimit);
+  if (!status) {
+    const int fd = open(token.c_str(), O_WRONLY | O_NONBLOCK);  // let a blocked reader go
+    if (fd >= 0) close(fd);
+  }
+  ASSERT_TRUE(status) << "still running after SIGTERM";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGTERM) << *status;
+  EXPECT_EQ(fs::status(token).type(), fs::file_type::fifo);
 }
 
 // A crash on the menu leaves exactly one report naming the signal; the next start says so,

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -93,7 +97,12 @@ TEST_F(ContentRemoteTest, BadTransfersFailWithOneErrorAndLeaveNoFileBehind) {
       {Mode::Stall, "timed out, no data for 0.3 s"},
       {Mode::Truncate, "texts/tale.txt: the body"},
       {Mode::WrongBytes, "does not match the catalog's"},
+      // Each byte comes well within the no-data limit; the whole would take over 4 s.
+      {Mode::Trickle, "texts/tale.txt: timed out, not done after 1 s"},
+      {Mode::HugeHeader, "texts/tale.txt: the response header is larger than 64 KB"},
+      {Mode::ManyHeaders, "texts/tale.txt: the response header is larger than 64 KB"},
   };
+  ContentLoader::SetDeadline(std::chrono::seconds(1));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
     server.SetMode("texts/tale.txt", c.mode);
@@ -113,6 +122,50 @@ TEST_F(ContentRemoteTest, BadTransfersFailWithOneErrorAndLeaveNoFileBehind) {
     EXPECT_EQ(errors, 1);
     EXPECT_TRUE(CachedFiles().empty());
   }
+}
+
+TEST_F(ContentRemoteTest, StaleTemporaryFilesGoAtTheFirstDownloadAndLinksAreNeverFollowed) {
+  namespace fs = std::filesystem;
+  // A process that has ended, for a pid no one holds.
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string left = fmt::format("texts/tale.txt.part-{}-0", gone);
+  const std::string running = "texts/other.txt.part-1-0";  // pid 1 is alive: not ours to take
+  fs::create_directories(Cache() + "/texts");
+  std::ofstream(Cache() + "/" + left) << "half";
+  std::ofstream(Cache() + "/" + running) << "still coming";
+
+  // Outside the cache, and what links planted in it point to.
+  const fs::path outside = fs::path(Cache()).parent_path() / "outside";
+  fs::create_directories(outside / "records");
+  const std::string record = PackBytes("records/Tale.record.json");
+  std::ofstream(outside / "records" / "Tale.record.json") << record;
+  fs::create_directories(Cache() + "/records");
+  fs::create_symlink(outside / "records" / "Tale.record.json",
+                     Cache() + "/records/Tale.record.json");
+
+  LogCapture log;
+  auto handle = LoadTale();
+  ASSERT_EQ(handle->Status(), LoadStatus::Succeeded) << handle->Error();
+  EXPECT_EQ(CachedFiles(),
+            (std::vector<std::string>{"records/Tale.record.json", running, "texts/tale.txt"}));
+  EXPECT_FALSE(fs::is_symlink(Cache() + "/records/Tale.record.json"));
+  EXPECT_EQ(server.RequestCount("records/Tale.record.json"), 1) << "the link's target was used";
+  EXPECT_EQ(ReadAll((outside / "records" / "Tale.record.json").string()), record);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, Cache() + "/records/Tale.record.json: a link"));
+
+  // A folder link: nothing is written through it.
+  fs::remove_all(Cache() + "/texts");
+  fs::create_directories(outside / "texts");
+  fs::create_directory_symlink(outside / "texts", Cache() + "/texts");
+  AssetDatabase::ClearCache();
+  handle = LoadTale();
+  ASSERT_EQ(handle->Status(), LoadStatus::Succeeded) << handle->Error();
+  EXPECT_TRUE(fs::is_empty(outside / "texts"));
+  EXPECT_FALSE(fs::is_symlink(Cache() + "/texts"));
+  EXPECT_TRUE(fs::is_regular_file(Cache() + "/texts/tale.txt"));
 }
 
 TEST_F(ContentRemoteTest, FilePathsStayInsideTheBaseAndTheCache) {

@@ -18,7 +18,18 @@
 // files put into it under /pack/, and can answer a file badly on purpose.
 class LoopbackServer {
  public:
-  enum class Mode { Serve, NotFound, Stall, Truncate, WrongBytes };
+  // Trickle: one byte of the body every 100 ms. HugeHeader: a 200 KB header line first;
+  // ManyHeaders: a hundred 1 KB header lines.
+  enum class Mode {
+    Serve,
+    NotFound,
+    Stall,
+    Truncate,
+    WrongBytes,
+    Trickle,
+    HugeHeader,
+    ManyHeaders
+  };
 
   LoopbackServer() {
     _listener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -113,11 +124,24 @@ class LoopbackServer {
            "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found");
       return;
     }
-    Send(client, "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(file.body.size()) +
-                     "\r\nConnection: close\r\n\r\n");
+    std::string filler;
+    if (file.mode == Mode::HugeHeader)
+      filler = "X-Filler: " + std::string(200 * 1024, 'x') + "\r\n";
+    for (int i = 0; file.mode == Mode::ManyHeaders && i < 100; ++i)
+      filler += "X-Filler-" + std::to_string(i) + ": " + std::string(1024, 'x') + "\r\n";
+    Send(client, "HTTP/1.1 200 OK\r\n" + filler + "Content-Length: " +
+                     std::to_string(file.body.size()) + "\r\nConnection: close\r\n\r\n");
     switch (file.mode) {
       case Mode::Serve:
+      case Mode::HugeHeader:
+      case Mode::ManyHeaders:
         Send(client, file.body);
+        break;
+      case Mode::Trickle:
+        for (std::size_t i = 0; i < file.body.size() && !_stop; ++i) {
+          if (!Send(client, file.body.substr(i, 1))) break;  // the client gave up
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         break;
       case Mode::Truncate:
         Send(client, file.body.substr(0, file.body.size() / 2));
@@ -140,13 +164,14 @@ class LoopbackServer {
     }
   }
 
-  static void Send(int client, const std::string& data) {
+  static bool Send(int client, const std::string& data) {
     std::size_t sent = 0;
     while (sent < data.size()) {
       const ssize_t n = ::send(client, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) return;
+      if (n <= 0) return false;
       sent += static_cast<std::size_t>(n);
     }
+    return true;
   }
 
   int _listener = -1;

@@ -1,5 +1,6 @@
 #include "engine/core/Application.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -268,6 +269,27 @@ TEST_F(AddressOpenerTest, WarnsWhenTheHandlerCannotBeStarted) {
   fs::copy_file("/bin/true", _dir / "xdg-open");
   EXPECT_FALSE(AddressOpener::Open("--help"));
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "not an address"));
+}
+
+TEST_F(AddressOpenerTest, OverLongAddressesAreCutShortInTheLog) {
+  const std::string tail(128 * 1024, 'x');
+  LogCapture log;
+  EXPECT_FALSE(Application::OpenURL("ftp://example.org/" + tail));
+  EXPECT_FALSE(AddressOpener::Open("-" + tail));
+  fs::remove(_dir / "xdg-open");
+  EXPECT_FALSE(AddressOpener::Open("https://example.org/" + tail));
+  ASSERT_EQ(log.Lines().size(), 3u);
+  for (const LogLine& line : log.Lines()) {
+    EXPECT_LT(line.text.size(), Application::kMaxLoggedAddress + 120) << line.text.substr(0, 300);
+    EXPECT_NE(line.text.find("bytes in all"), std::string::npos) << line.text.substr(0, 300);
+  }
+  // A cut never splits a character.
+  std::string cyrillic = "https://example.org/" + std::string(119, 'a');
+  for (int i = 0; i < 100; ++i) cyrillic += "\xd0\x96";
+  const std::string shown = Application::AddressForLog(cyrillic);
+  const std::string kept = shown.substr(0, shown.find("…"));
+  EXPECT_EQ(kept, cyrillic.substr(0, Application::kMaxLoggedAddress - 1));
+  EXPECT_TRUE(shown.ends_with(fmt::format("… ({} bytes in all)", cyrillic.size()))) << shown;
 }
 
 }  // namespace

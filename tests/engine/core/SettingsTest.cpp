@@ -13,6 +13,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "tests/support/SmallDisk.h"
 
 extern char** environ;
 
@@ -367,6 +369,91 @@ TEST_F(SettingsTest, FallsBackToMemoryWhenNoFileCanBeMade) {
   Settings::SetString("name", "Mila");
   EXPECT_EQ(Settings::GetString("name"), "Mila");
   EXPECT_EQ(ReadBytes(_dir / "blocker"), "a file where a folder should be");
+}
+
+TEST_F(SettingsTest, AFullDiskNeverMovesTheFileAsideAndLosesNoChange) {
+  fs::create_directories(_dir);
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(pipeFds[0]);
+    std::string report;
+    auto check = [&](bool ok, const std::string& what) {
+      if (!ok) report += what + "\n";
+    };
+    std::string why;
+    if (!testsupport::MountSmallTmpfs(_dir, "384k", &why)) {
+      WriteBytes(fmt::format("/proc/self/fd/{}", pipeFds[1]), why);
+      _exit(77);
+    }
+    const fs::path db = _dir / "settings.db";
+    const fs::path filler = _dir / "filler";
+    auto asideFiles = [&] {
+      std::string names;
+      for (const auto& e : fs::directory_iterator(_dir))
+        if (e.path().string().find(".corrupt") != std::string::npos) names += e.path().string();
+      return names;
+    };
+    Settings::Open(db.string());
+    Settings::SetString("language", "ru");
+    Settings::SetInt("review", 1);
+    Settings::Close();
+
+    // Full before the start.
+    testsupport::FillDisk(filler);
+    {
+      LogCapture log;
+      Settings::Open(db.string());
+      check(asideFiles().empty(), "moved aside at open: " + asideFiles());
+      check(Settings::GetString("language") == "ru", "language not read on a full disk");
+      check(Settings::GetInt("review") == 1, "review flag not read on a full disk");
+      Settings::SetString("language", "en");
+      check(Settings::GetString("language") == "en", "a change made on a full disk is not seen");
+      fs::remove(filler);
+      Settings::SetInt("later", 2);
+      Settings::Close();
+      for (const LogLine& line : log.Lines())
+        check(line.text.find("aside") == std::string::npos, "logged: " + line.text);
+    }
+    // Full while running.
+    Settings::Open(db.string());
+    check(Settings::IsOpen(), "not opened with room on the disk");
+    testsupport::FillDisk(filler);
+    {
+      LogCapture log;
+      const std::string big(16 * 1024, 'b');
+      for (int i = 0; i < 8; ++i) Settings::SetString(fmt::format("big.{}", i), big);
+      Settings::SetInt("review", 0);
+      check(Settings::GetInt("review", 5) == 0, "a change refused by the disk is not seen");
+      check(log.Count("settings: cannot write to " + db.string()) == 1,
+            fmt::format("the full disk was not reported once but {} times",
+                        log.Count("settings: cannot write to ")));
+      fs::remove(filler);
+      Settings::SetInt("after", 3);
+      check(log.Contains(LogLevel::Info, "the changes kept in memory are in"),
+            "no word that the changes were written");
+    }
+    Settings::Close();
+    Settings::Open(db.string());
+    check(Settings::GetString("language") == "en", "language lost");
+    check(Settings::GetInt("review", 5) == 0, "review flag lost");
+    check(Settings::GetInt("later") == 2 && Settings::GetInt("after") == 3, "a later write lost");
+    check(Settings::GetString("big.7").size() == 16 * 1024, "a refused write was not made later");
+    check(asideFiles().empty(), "moved aside: " + asideFiles());
+    Settings::Close();
+    WriteBytes(fmt::format("/proc/self/fd/{}", pipeFds[1]), report);
+    _exit(report.empty() ? 0 : 1);
+  }
+  close(pipeFds[1]);
+  std::string report;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+  close(pipeFds[0]);
+  const int status = Wait(pid);
+  if (status == 77) GTEST_SKIP() << "no small file system to fill: " << report;
+  EXPECT_EQ(status, 0) << report;
 }
 
 TEST_F(SettingsTest, WritesReportedDoneSurviveKill9) {

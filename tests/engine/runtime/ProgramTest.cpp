@@ -169,6 +169,8 @@ TEST_F(ProgramTest, BadStartExitsNonZeroWithOneLine) {
       {{"--headless", "--data", "/no/such/pack"},
        "lanternfolk: --data: no directory '/no/such/pack'"},
       {{"--headless", "--script", "/no/such.txt"}, "lanternfolk: --script: no file '/no/such.txt'"},
+      {{"--headless", "--log", "/no/such/run.log"},
+       "lanternfolk: --log: cannot open '/no/such/run.log': No such file or directory"},
       {{"--headless", "--scene", "nowhere"},
        "lanternfolk: --scene: no scene 'nowhere' in the project (scenes: start, main, demo)"},
   };
@@ -179,6 +181,71 @@ TEST_F(ProgramTest, BadStartExitsNonZeroWithOneLine) {
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(r.err, line + "\n");
   }
+}
+
+class ProgramPathTest : public ProgramTest {
+ protected:
+  // Each path option given PATH, the rest as usual: exit 2 and one line naming the option, the
+  // path and the reason.
+  void ExpectEveryOptionRefuses(const std::string& path, const std::string& reason) {
+    for (const std::string& option : std::initializer_list<std::string>{
+             "--data", "--user-dir", "--screenshot-dir", "--script"}) {
+      SCOPED_TRACE(option);
+      std::vector<std::string> args = Headless(option.substr(2));
+      args.insert(args.end(), {option, path, "--frames", "1"});
+      const Result r = Run(args, "paths");
+      EXPECT_EQ(r.status, 2);
+      EXPECT_TRUE(r.err.starts_with("lanternfolk: " + option + ": ")) << r.err;
+      EXPECT_NE(r.err.find(path.substr(0, 60)), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+  }
+};
+
+TEST_F(ProgramPathTest, PathsLongerThanTheSystemTakesExitTwoWithOneLine) {
+  std::string tooLong = dir.string();
+  while (tooLong.size() <= 4200) tooLong += "/" + std::string(200, 'a');
+  ExpectEveryOptionRefuses(tooLong, "File name too long");
+}
+
+TEST_F(ProgramPathTest, PathsBehindAFolderThatCannotBeSearchedExitTwoWithOneLine) {
+  if (geteuid() == 0) GTEST_SKIP() << "running as root, which may search any folder";
+  const fs::path locked = dir / "locked";
+  fs::create_directories(locked / "inside");
+  fs::permissions(locked, fs::perms::none);
+  ExpectEveryOptionRefuses((locked / "inside" / "x").string(), "Permission denied");
+  fs::permissions(locked, fs::perms::owner_all);
+}
+
+TEST_F(ProgramTest, ScreenshotNamesStayInsideTheScreenshotFolder) {
+  const fs::path shots = dir / "deep" / "shots";
+  const std::string outside = (dir / "outside").string();
+  const std::string script = (dir / "script.txt").string();
+  for (const std::string& name :
+       {outside, std::string("../../outside"), std::string("a/../../b")}) {
+    SCOPED_TRACE(name);
+    const Result r = RunScript("screenshot " + name + "\n", {"--screenshot-dir", shots.string()});
+    EXPECT_EQ(r.status, Program::kFailed);
+    EXPECT_EQ(r.err, "lanternfolk: script " + script + ":1: screenshot " + name +
+                         ": the name must stay inside the screenshot folder (no leading '/', no "
+                         "'..')\n");
+  }
+  EXPECT_FALSE(fs::exists(outside + ".png"));
+  EXPECT_FALSE(fs::exists(dir / "deep" / "b.png"));
+}
+
+TEST_F(ProgramTest, ALogThatCannotBeWrittenIsReportedOnceAndGoesToStderr) {
+  auto args = Headless("full");
+  args.insert(args.end(), {"--log", "/dev/full", "--frames", "30"});
+  const Result r = Run(args, "full");
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string notice =
+      "lanternfolk: --log: cannot write '/dev/full': No space left on device; logging to stderr "
+      "instead\n";
+  ASSERT_TRUE(r.err.starts_with(notice)) << r.err;
+  EXPECT_EQ(r.err.find(notice, 1), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("running scene 'demo'"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -276,6 +278,35 @@ TEST_F(CrashReporterTest, AStartAnnouncesEachEarlierCrashOnce) {
               (std::vector<std::string>{
                   said + (Reports() / "crash-20260102T000000Z-44-SIGABRT.txt").string()}));
   }
+}
+
+TEST_F(CrashReporterTest, APipeWhereTheNoticedListBelongsIsRefusedWithoutWaitingOnIt) {
+  fs::create_directories(Reports());
+  std::ofstream(Reports() / "crash-20260101T000000Z-41-SIGSEGV.txt") << "kind: signal\n";
+  const fs::path noticed = Reports().parent_path() / "crashes.noticed";
+  ASSERT_EQ(mkfifo(noticed.c_str(), 0600), 0);
+  LogCapture log;
+  auto install = std::async(std::launch::async, [] { return CrashReporter::Install(); });
+  const bool ended =
+      install.wait_for(kSanitizedBuild ? std::chrono::seconds(20) : std::chrono::seconds(5)) ==
+      std::future_status::ready;
+  // Let a blocked start go (it may wait on either end), so the test can end.
+  int reader = -1;
+  while (install.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+    if (reader < 0) reader = open(noticed.c_str(), O_RDONLY | O_NONBLOCK);
+    const int writer = open(noticed.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) close(writer);
+    char sink[256];
+    while (reader >= 0 && read(reader, sink, sizeof sink) > 0) {
+    }
+  }
+  if (reader >= 0) close(reader);
+  ASSERT_TRUE(ended) << "the start waits on the pipe";
+  EXPECT_TRUE(install.get());
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Warning,
+                   fmt::format("crash reports: \"{}\" is not a regular file", noticed.string())));
+  EXPECT_EQ(fs::status(noticed).type(), fs::file_type::fifo);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "tests/support/DrainUntil.h"
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/BuildInfo.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "tests/support/DrainUntil.h"
 
 namespace fs = std::filesystem;
 
@@ -120,6 +122,85 @@ TEST_F(MessagingTest, BadTokenFileIsKeptAsideAndReplaced) {
   EXPECT_THROW(Messaging::GetTokenAsync().Result(), std::runtime_error);
 }
 
+TEST_F(MessagingTest, TokenThatIsNotARegularFileIsRefusedWithoutWaitingOnIt) {
+  const fs::path token = Messaging::TokenPath();
+  fs::create_directories(token.parent_path());
+  ASSERT_EQ(mkfifo(token.c_str(), 0600), 0);
+  LogCapture log;
+  Messaging::SetTokenRegistrationOnInitEnabled(true);
+  auto task = Messaging::GetTokenAsync();
+  const bool ended = task.WaitFor(kSanitizedBuild ? 20s : 5s);
+  if (!ended) {
+    // Let the blocked reader go, so the pool can still be joined at exit.
+    const int fd = open(token.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+  }
+  ASSERT_TRUE(ended) << "the token task waits on the pipe";
+  try {
+    task.Result();
+    ADD_FAILURE() << "a pipe was taken for a token";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(
+        std::string(e.what()),
+        fmt::format("messaging: token file \"{}\" refused: not a regular file", token.string()));
+  }
+  EXPECT_TRUE(DrainUntil([&] { return log.Contains(LogLevel::Warning, "not a regular file"); }));
+  EXPECT_EQ(fs::status(token).type(), fs::file_type::fifo) << "left where it is";
+}
+
+TEST_F(MessagingTest, InboxTakesOnlyRegularFilesAndQuotesNamesInTheLog) {
+  const fs::path outside = _dir / "outside.json";
+  WriteFile(outside, R"({"from": "outside"})");
+  fs::create_symlink(outside, Inbox() / "a-link.json");
+  ASSERT_EQ(mkfifo((Inbox() / "b-pipe.json").c_str(), 0600), 0);
+  fs::create_directory(Inbox() / "c-folder.json");
+  const std::string forged = "d\n[error] forged.json";
+  WriteFile(Inbox() / forged, "{");
+  WriteFile(Inbox() / "e.json", R"({"from": "inbox"})");
+  Listen();
+  LogCapture log;
+  std::thread([] { EXPECT_EQ(Messaging::Poll(), 1); }).join();  // a blocked open never returns
+  MainThreadQueue::Drain();
+  ASSERT_EQ(_messages.size(), 1u);
+  EXPECT_EQ(_messages[0].from, "inbox");
+
+  EXPECT_EQ(ReadFile(outside), R"({"from": "outside"})") << "a link's target is not touched";
+  const std::pair<const char*, const char*> refused[] = {
+      {"a-link.json", "is a link, which is not followed"},
+      {"b-pipe.json", "not a regular file"},
+      {"c-folder.json", "not a regular file"},
+  };
+  for (const auto& [name, why] : refused) {
+    EXPECT_TRUE(fs::exists(fs::symlink_status(Inbox() / (name + std::string(".bad"))))) << name;
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, fmt::format("\"{}\": {}", (Inbox() / name).string(), why)))
+        << name;
+  }
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, (Inbox() / "d\\n[error] forged.json").string()));
+  for (const LogLine& line : log.Lines())
+    EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
+}
+
+TEST_F(MessagingTest, ALargeInboxIsTakenABoundedPartPerFrameInNameOrder) {
+  constexpr int kFiles = 300;
+  for (int i = 0; i < kFiles; ++i)
+    WriteFile(Inbox() / fmt::format("{:04}.json", i), fmt::format(R"({{"messageId": "{}"}})", i));
+  struct ClockGuard {
+    ~ClockGuard() { Time::SetRealClock({}); }
+  } clockGuard;
+  Time::SetRealClock([] { return 0.0; });  // no real time passes: only the backlog drives polls
+  World world;
+  Messaging::AddPollSystem(world);
+  Listen();
+  world.Step(0.1f);
+  EXPECT_GT(_messages.size(), 0u);
+  EXPECT_LT(_messages.size(), 100u) << "one frame took most of the inbox";
+  for (int frame = 0; frame < kFiles && _messages.size() < kFiles; ++frame) world.Step(0.1f);
+  ASSERT_EQ(_messages.size(), static_cast<std::size_t>(kFiles));
+  for (int i = 0; i < kFiles; ++i) EXPECT_EQ(_messages[i].messageId, std::to_string(i));
+  EXPECT_FALSE(Messaging::PollHasMore());
+}
+
 TEST_F(MessagingTest, InboxMessagesReachTheMainThreadInNameOrderAndLeaveTheInbox) {
   WriteFile(Inbox() / "b.json", R"({"from": "/topics/tales", "data": {"tale": "Kolobok"}})");
   WriteFile(Inbox() / "a.json",
@@ -177,9 +258,10 @@ TEST_F(MessagingTest, MalformedMessagesAreMovedAsideWithAWarningNamingThePlace) 
                                : Inbox() / (b.name + std::string(".bad"));
     EXPECT_FALSE(fs::exists(path)) << b.name;
     EXPECT_EQ(ReadFile(aside), b.text) << b.name;
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, fmt::format("{}: {}", path.string(), b.problem)))
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, fmt::format("\"{}\": {}", path.string(), b.problem)))
         << b.name;
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "moved to " + aside.string())) << b.name;
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "moved to \"" + aside.string() + "\"")) << b.name;
   }
   EXPECT_EQ(ReadFile(Inbox() / "syntax.json.bad"), "an older bad file");
   EXPECT_EQ(Messaging::Poll(), 0) << "files moved aside are not read again";
