@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -60,6 +63,35 @@ std::vector<std::string> Seeds(fuzz::Reader reader) {
   std::vector<std::string> texts;
   for (const auto& f : files) texts.push_back(testsupport::ReadAll(f));
   return texts;
+}
+
+// The harness itself: each way a case can go wrong is told apart, and the parent lives on.
+TEST(IsolatedRun, TellsFinishedCrashedHungAndOverMemoryApart) {
+  using End = fuzz::Isolated::End;
+  struct Case {
+    const char* name;
+    std::function<std::string()> work;
+    End end;
+  };
+  const std::vector<Case> cases = {
+      {"finishes", [] { return std::string("accepted"); }, End::Finished},
+      {"crashes", []() -> std::string { std::abort(); }, End::Crashed},
+      {"hangs", []() -> std::string { for (;;) ::pause(); }, End::Hung},
+      {"grows",
+       []() -> std::string {
+         std::vector<std::unique_ptr<char[]>> blocks;
+         for (;;) {
+           blocks.emplace_back(new char[1 << 20]);
+           std::memset(blocks.back().get(), 1, 1 << 20);
+         }
+       },
+       End::OverMemory},
+  };
+  for (const Case& c : cases) {
+    const fuzz::Isolated run = fuzz::RunIsolated(c.work, 2, 64LL << 20);
+    EXPECT_EQ(run.end, c.end) << c.name << ": " << run.detail;
+    if (c.end == End::Finished) EXPECT_EQ(run.output, "accepted");
+  }
 }
 
 class ReaderFuzzTest : public ::testing::TestWithParam<fuzz::ReaderInfo> {};
