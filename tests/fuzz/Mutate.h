@@ -59,9 +59,9 @@ class Mutator {
           v = std::string(1 + Below(1 << (10 + Below(11))), 'W');
         }
         break;
-      case 2:  // deep nesting in place of the value
-      {
-        const int depth = 1 + Below(Below(2) ? 20000 : 200);
+      case 2: {  // deep nesting in place of the value; deeper is left to Nest, as writing
+                 // this document out is recursive
+        const int depth = 1 + Below(Below(2) ? 2000 : 200);
         nlohmann::json deep = v;
         for (int i = 0; i < depth; ++i) deep = nlohmann::json::array({std::move(deep)});
         v = std::move(deep);
