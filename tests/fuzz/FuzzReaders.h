@@ -1,6 +1,7 @@
 #pragma once
 // The readers of the pack's text formats, each behind one call that either accepts the bytes
 // or refuses them with a reason, shared by the bounded fuzz test and the libFuzzer targets.
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,8 @@ struct ReaderInfo {
   Reader reader;
   const char* name;  // for test names and target names: "scene"
 };
+// For test names and messages.
+inline void PrintTo(const ReaderInfo& info, std::ostream* out) { *out << info.name; }
 const std::vector<ReaderInfo>& Readers();
 const ReaderInfo& Info(Reader reader);
 // By name, or null.
