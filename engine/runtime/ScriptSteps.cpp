@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <optional>
@@ -96,8 +98,12 @@ class WaitStep : public ScriptStep {
 
 class TapStep : public FrameSequence {
  public:
-  explicit TapStep(const ScriptArgs& a) {
-    if (a.Count() == 2) {
+  // `optional`: a missing or inactive object is passed over instead of failing the run.
+  explicit TapStep(const ScriptArgs& a, bool optional = false) : _optional(optional) {
+    if (optional) {
+      a.Expect(1, "PATH");
+      _path = a.Word(0);
+    } else if (a.Count() == 2) {
       _point = Vec2{a.Number(0, "X"), a.Number(1, "Y")};
     } else {
       a.Expect(1, "PATH' or 'tap X Y");
@@ -111,6 +117,10 @@ class TapStep : public FrameSequence {
     if (frame == 0) {
       if (!_path.empty()) {
         SceneObject* o = FindObject(ctx.world, _path);
+        if (_optional && !(o && o->ActiveInHierarchy())) {
+          _skipped = true;
+          return;
+        }
         if (!o) throw ScriptError(fmt::format("tap {}: no object at that path", _path));
         if (!o->ActiveInHierarchy())
           throw ScriptError(fmt::format("tap {}: the object is not active", _path));
@@ -119,12 +129,13 @@ class TapStep : public FrameSequence {
         _at = CanvasToScreen(_point);
       }
       Pointer::Down(_at);
-    } else {
+    } else if (!_skipped) {
       Pointer::Up(_at);
     }
   }
 
  private:
+  bool _optional = false, _skipped = false;
   std::string _path;
   Vec2 _point;  // a canvas point, when no path is given
   Vec2 _at;     // where the press goes, in screen pixels
@@ -227,6 +238,23 @@ void CheckScreen(ScriptContext& ctx, const Pixels& pixels, const std::string& wh
                                 r.findings.size() == 1 ? "" : "s", all));
 }
 
+// Draws the last frame as a screenshot would, keeping and checking nothing: a random walk
+// stops in between screens, which no check should judge.
+class DrawFrameStep : public ScriptStep {
+ public:
+  explicit DrawFrameStep(const ScriptArgs& a) { a.Expect(0, ""); }
+  Progress Tick(ScriptContext& ctx) override {
+    if (ReadFrame(ctx).rgba.empty() && ctx.renderer && !_waited) {
+      _waited = true;
+      return Progress::NeedsFrame;
+    }
+    return Progress::Done;
+  }
+
+ private:
+  bool _waited = false;
+};
+
 class ExpectScreenCleanStep : public ScriptStep {
  public:
   explicit ExpectScreenCleanStep(const ScriptArgs& a) { a.Expect(0, ""); }
@@ -246,6 +274,17 @@ class ExpectScreenCleanStep : public ScriptStep {
  private:
   bool _waited = false;
 };
+
+// Resident memory now and at its highest, from the kernel's view of this process.
+std::string MemoryLine(const std::string& name) {
+  long long resident = -1, peak = -1;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmRSS:")) resident = std::atoll(line.c_str() + 6);
+    if (line.starts_with("VmHWM:")) peak = std::atoll(line.c_str() + 6);
+  }
+  return fmt::format("memory {}: resident {} kB, peak {} kB", name, resident, peak);
+}
 
 class ScreenshotStep : public ScriptStep {
  public:
@@ -622,6 +661,7 @@ Table& TheTable() {
     Table t;
     t.Add("wait", Make<WaitStep>());
     t.Add("tap", Make<TapStep>());
+    t.Add("tap-if", [](const ScriptArgs& a) { return std::make_unique<TapStep>(a, true); });
     t.Add("drag", Make<DragStep>());
     t.Add("key", Make<KeyStep>());
     t.Add("pause", Action([](ScriptContext& c) { c.world.SetPaused(true); }));
@@ -644,9 +684,15 @@ Table& TheTable() {
     t.Add("expect-no-log", Make<ExpectNoLogStep>());
     t.Add("expect-on-screen", Make<ExpectOnScreenStep>());
     t.Add("expect-screen-clean", Make<ExpectScreenCleanStep>());
+    t.Add("draw-frame", Make<DrawFrameStep>());
     t.Add("expect-setting", Make<ExpectSettingStep>());
     t.Add("wait-log", Make<WaitLogStep>());
     t.Add("wait-active", Make<WaitActiveStep>());
+    t.Add("log-memory", [](const ScriptArgs& a) {
+      a.Expect(1, "NAME");
+      const std::string name = a.Word(0);
+      return std::make_unique<ActionStep>([name](ScriptContext&) { Log::Info(MemoryLine(name)); });
+    });
     t.Add("quit", Action([](ScriptContext& c) { c.quit = true; }));
     return t;
   }();

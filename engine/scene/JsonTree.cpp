@@ -169,6 +169,25 @@ double JsonTree::Value::AsDouble() const {
   }
 }
 
+std::string JsonTree::Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\t')
+      out += "\\t";
+    else if (u < 0x20 || u == 0x7F)
+      out += fmt::format("\\x{:02X}", u);
+    else
+      out += c;
+  }
+  return out;
+}
+
 std::string JsonTree::Value::Show() const {
   switch (kind) {
     case Kind::Null:
@@ -184,12 +203,16 @@ std::string JsonTree::Value::Show() const {
                  ? fmt::format("number {:.1f}", number)
                  : fmt::format("number {}", number);
     case Kind::String:
-      return text.size() > 40 ? fmt::format("string \"{}...\"", text.substr(0, 37))
-                              : fmt::format("string \"{}\"", text);
+      if (text.size() > 40) {
+        std::size_t cut = 37;  // not inside a UTF-8 sequence
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        return fmt::format("string \"{}...\"", Printable(text.substr(0, cut)));
+      }
+      return fmt::format("string \"{}\"", Printable(text));
     case Kind::Array:
       return fmt::format("an array of {}", count);
     case Kind::Object:
-      return count ? fmt::format("an object with \"{}\"", items[0].key) : "{}";
+      return count ? fmt::format("an object with \"{}\"", Printable(items[0].key)) : "{}";
   }
   return "?";
 }

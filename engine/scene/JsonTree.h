@@ -51,6 +51,9 @@ class JsonTree {
   static JsonTree Parse(std::string_view text, const std::string& file);
   const Value& Root() const { return _values.back(); }
 
+  // `text` with its control characters written as escapes (\n, \x01), so a message quoting a
+  // file's own text stays one line.
+  static std::string Printable(std::string_view text);
   // The message for a JSON syntax error at a parser's byte offset (counted from 1).
   static std::string SyntaxError(const std::string& file, std::string_view text, std::size_t byte,
                                  std::string_view parserMessage);

@@ -144,8 +144,9 @@ class Reader {
   [[noreturn]] void Fail(std::string_view reason) const { Throw(Where(), reason); }
 
   [[noreturn]] void Throw(std::string_view where, std::string_view reason) const {
-    throw SceneError(where.empty() ? fmt::format("{}: {}", _file, reason)
-                                   : fmt::format("{}: {}: {}", _file, where, reason));
+    throw SceneError(JsonTree::Printable(where.empty()
+                                             ? fmt::format("{}: {}", _file, reason)
+                                             : fmt::format("{}: {}: {}", _file, where, reason)));
   }
 
   std::string Where() const {
@@ -408,7 +409,8 @@ class Reader {
       // The rest of the scene still works; whatever needs this asset finds it empty and
       // says so. Reported once, when the scene is built.
       if (_mode == Mode::Build)
-        Log::Error(fmt::format("{}: {}: {}; left empty", _file, Where(), OneLine(e.what())));
+        Log::Error(JsonTree::Printable(
+            fmt::format("{}: {}: {}; left empty", _file, Where(), OneLine(e.what()))));
       if (dst) t.setAsset(dst, nullptr);
       return;
     } catch (const SceneError& e) {

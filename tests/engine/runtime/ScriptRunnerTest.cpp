@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -203,6 +204,34 @@ TEST_F(ScriptRunnerWorldTest, TapPressesForOneFrameAndReleasesInTheNext) {
   Run("tap A");
   EXPECT_EQ(seen[0][0].position, (Vec2{300, 400}));
   EXPECT_EQ(Failure("tap A/Hidden"), "script t.txt:1: tap A/Hidden: the object is not active");
+}
+
+// For random scripts: an object that is not there or not shown is passed over, not pressed.
+TEST_F(ScriptRunnerWorldTest, TapIfPressesAShownObjectAndPassesOverOthers) {
+  world.ActiveScene().FindPath("A")->SetPosition({300, 400, 0});
+  Run("tap-if A");
+  ASSERT_EQ(seen.size(), 2u);
+  ASSERT_EQ(seen[0].size(), 1u);
+  EXPECT_EQ(seen[0][0].position, (Vec2{300, 400}));
+  EXPECT_EQ(seen[1][0].phase, TouchPhase::Ended);
+  for (const char* path : {"A/Hidden", "A/Nobody"}) {
+    seen.clear();
+    EXPECT_EQ(Failure(std::string("tap-if ") + path + "\nexpect-active A true"), "passed") << path;
+    for (const auto& touches : seen) EXPECT_TRUE(touches.empty()) << path;
+  }
+  EXPECT_EQ(Failure("tap-if"), "script t.txt:1: tap-if: expected 'tap-if PATH'");
+}
+
+TEST_F(ScriptRunnerWorldTest, LogMemoryLogsResidentAndPeakMemory) {
+  Run("log-memory start");
+  int resident = 0, peak = 0;
+  bool found = false;
+  for (const auto& line : log.Lines())
+    found |= std::sscanf(line.text.c_str(), "memory start: resident %d kB, peak %d kB", &resident,
+                         &peak) == 2;
+  ASSERT_TRUE(found);
+  EXPECT_GT(resident, 1000);
+  EXPECT_GE(peak, resident);
 }
 
 TEST_F(ScriptRunnerWorldTest, CanvasPointsLandOnTheSamePlaceOfASmallerScreen) {

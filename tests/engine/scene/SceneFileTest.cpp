@@ -14,6 +14,7 @@
 #include "engine/media/AudioClip.h"
 #include "engine/media/VideoClip.h"
 #include "engine/scene/SceneError.h"
+#include "engine/scene/SceneFile.h"
 #include "engine/scene/Scenes.h"
 #include "tests/engine/scene/TempPack.h"
 
@@ -340,5 +341,32 @@ TEST_F(SceneFileTest, RefusesBadFilesWholeNamingFileObjectAndField) {
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_FALSE(log.Contains("OnCreate"));
     EXPECT_EQ(&world.ActiveScene(), before);
+  }
+}
+
+// A refusal quotes the file's own text (names, keys, paths, strings); whatever characters they
+// hold, the message stays one line, with the breaks written as escapes.
+TEST_F(SceneFileTest, RefusalsQuotingTheFilesTextStayOneLine) {
+  struct Case {
+    std::string text, message;
+  };
+  const std::vector<Case> cases = {
+      {R"("u\n+")", R"(got string "u\n+")"},
+      {R"({"objects": [{"name": "A\nB", "components": [{"type": "No\rpe"}]}]})",
+       R"(A\nB: components[0]: unknown component type 'No\rpe')"},
+      {R"({"objects": [{"name": "A", "pos\u0001": 1}]})", R"(unknown key 'pos\x01')"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "FixtureProbe", "fields": {"text": {"asset": "a\\b\nc.txt"}}}]}]})",
+       R"(a\b\nc.txt: not a path inside the content pack)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string error;
+    try {
+      auto built = SceneFile::Parse(c.text, "bad.json").BuildScene("bad", -1, "scenes/bad.json");
+    } catch (const SceneError& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
 }
