@@ -88,7 +88,8 @@ LocalizationTable LocalizationTable::ParseCsv(std::string_view text, const std::
           fmt::format("{}: line {}: column {} names no language", file, heading.line, c + 1));
     if (table.HasLanguage(name))
       throw SceneError(
-          fmt::format("{}: line {}: language '{}' has two columns", file, heading.line, name));
+          fmt::format("{}: line {}: language '{}' has two columns", file, heading.line,
+                      JsonTree::Printable(name)));
     table._languages.push_back(name);
   }
   if (table._languages.empty())
@@ -105,7 +106,8 @@ LocalizationTable LocalizationTable::ParseCsv(std::string_view text, const std::
     cells.resize(table._languages.size());
     std::string term = row.cells[0];
     if (!table.Add(term, std::move(cells)))
-      throw SceneError(fmt::format("{}: line {}: term '{}' is listed twice", file, row.line, term));
+      throw SceneError(fmt::format("{}: line {}: term '{}' is listed twice", file, row.line,
+                                   JsonTree::Printable(term)));
   }
   return table;
 }
@@ -118,11 +120,12 @@ LocalizationTable LocalizationTable::ParseJson(std::string_view text, const std:
   for (const JsonTree::Value& term : root) {
     if (!term.IsObject())
       throw SceneError(fmt::format("{}: '{}': expected an object of languages, got {}", file,
-                                   term.key, term.Show()));
+                                   JsonTree::Printable(term.key), term.Show()));
     for (const JsonTree::Value& cell : term) {
       if (!cell.IsString())
-        throw SceneError(fmt::format("{}: '{}'.{}: expected a string, got {}", file, term.key,
-                                     cell.key, cell.Show()));
+        throw SceneError(fmt::format("{}: '{}'.{}: expected a string, got {}", file,
+                                     JsonTree::Printable(term.key), JsonTree::Printable(cell.key),
+                                     cell.Show()));
       if (!table.HasLanguage(cell.key)) table._languages.emplace_back(cell.key);
     }
   }
@@ -131,7 +134,7 @@ LocalizationTable LocalizationTable::ParseJson(std::string_view text, const std:
     for (const JsonTree::Value& cell : term) cells[table.LanguageIndex(cell.key)] = cell.text;
     if (term.key.empty()) throw SceneError(file + ": a term with no name");
     if (!table.Add(std::string(term.key), std::move(cells)))
-      throw SceneError(fmt::format("{}: '{}': listed twice", file, term.key));
+      throw SceneError(fmt::format("{}: '{}': listed twice", file, JsonTree::Printable(term.key)));
   }
   return table;
 }

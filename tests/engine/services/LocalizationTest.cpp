@@ -137,6 +137,9 @@ TEST_F(LocalizationTest, ReadsQuotedCsvAndJsonTables) {
            {"Term,Russian\n,b\n", "localization.csv: line 2: no term in the first column"},
            {"Term\n", "localization.csv: line 1: no language columns"},
            {"", "localization.csv: no heading row"},
+           // A name quoted across lines stays on the refusal's one line.
+           {"Term,Russian\n\"a\nb\",x\n\"a\nb\",y\n",
+            "localization.csv: line 4: term 'a\\nb' is listed twice"},
        }) {
     EXPECT_NE(Refusal(c.csv).find(c.message), std::string::npos) << Refusal(c.csv);
   }
