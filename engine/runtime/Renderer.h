@@ -20,6 +20,7 @@ namespace engine {
 class DrawList;
 struct DrawItem;
 class Picture;
+class PictureSource;
 
 // Executes draw lists with SDL, the same way into a window or into memory. Frames are drawn
 // into a target texture first, so the last finished frame can be read back at any time.
@@ -79,7 +80,8 @@ class Renderer {
   struct Shared {
     SDL_Texture* texture = nullptr;
     int users = 0;
-    std::weak_ptr<const Picture> sample;  // to tell a hash collision from the same pixels
+    std::weak_ptr<const PictureSource> source;  // to tell a new source at a freed one's address
+    int width = 0, height = 0;
   };
   Renderer() = default;
   bool Setup(std::string* error);
