@@ -17,6 +17,7 @@ ENGINE_REGISTER_TYPE(Picture);
 namespace {
 // Loads run on pool workers too.
 std::atomic<float> gDrawScale{1.0f};
+std::atomic<bool> gDecodeOnLoad{false};
 [[maybe_unused]] const bool kRegistered = (PictureLoader::Register(), true);
 
 // Sources by what they decode, so files with the same bytes share their pixels.
@@ -30,6 +31,7 @@ std::multimap<SourceKey, std::weak_ptr<const PictureSource>> gSources;
 
 std::shared_ptr<const PictureSource> SharedSource(std::string bytes, const std::string& file,
                                                   float scale, PictureSource::Decoder decoder) {
+  if (gDecodeOnLoad.load()) decoder(bytes, file);  // throws for a file that cannot be drawn
   const SourceKey key{std::hash<std::string>{}(bytes), scale};
   std::lock_guard lock(gSourcesMutex);
   auto [first, last] = gSources.equal_range(key);
@@ -88,5 +90,7 @@ void PictureLoader::SetDrawScale(float scale) {
 }
 
 float PictureLoader::DrawScale() { return gDrawScale.load(); }
+
+void PictureLoader::SetDecodeOnLoad(bool decode) { gDecodeOnLoad.store(decode); }
 
 }  // namespace engine
