@@ -33,6 +33,9 @@ class PictureSource {
   std::shared_ptr<const PixelData> Held() const;
   // Lets the held pixels go; holders of a Decode() result keep theirs.
   void Release() const;
+  // Whether a renderer holds a texture of it; counted by the textures' users.
+  bool Uploaded() const { return _uploaded.load(std::memory_order_relaxed) > 0; }
+  void AddUploaded(int delta) const { _uploaded.fetch_add(delta, std::memory_order_relaxed); }
   // How many times it has been decoded.
   int Decodes() const { return _decodes.load(std::memory_order_relaxed); }
   const std::string& Bytes() const { return _bytes; }
@@ -46,6 +49,7 @@ class PictureSource {
   mutable std::shared_ptr<const PixelData> _pixels;
   mutable bool _failed = false;
   mutable std::atomic<int> _decodes{0};
+  mutable std::atomic<int> _uploaded{0};
 };
 
 // What to draw a picture from: its pixels and their size, kept alive by `keep`.

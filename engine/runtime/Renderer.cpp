@@ -211,6 +211,8 @@ bool Renderer::Upload(Cached& c, const Picture& p) {
 }
 
 void Renderer::Release(Cached& c) {
+  if (auto source = c.uploaded.lock()) source->AddUploaded(-1);
+  c.uploaded.reset();
   if (c.texture && c.content) {
     auto s = _shared.find(c.content);
     if (s != _shared.end() && s->second.texture == c.texture) {
@@ -257,6 +259,11 @@ SDL_Texture* Renderer::Texture(const std::shared_ptr<const Picture>& picture) {
   if (!same || c.version != picture->version) {
     if (!same || c.content) Release(c);  // a shared texture is never written over
     c.picture = picture;
+    // Counted before its pixels are let go, so a decoding ahead sees it is not needed.
+    if (picture->source && c.uploaded.expired()) {
+      picture->source->AddUploaded(1);
+      c.uploaded = picture->source;
+    }
     // Pack pictures never change; pictures made at run time do, so they keep their own.
     const bool shareable = picture->source && picture->version == 0;
     if (!(shareable && !c.texture ? UploadShared(c, picture) : Upload(c, *picture))) {

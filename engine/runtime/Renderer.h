@@ -75,6 +75,7 @@ class Renderer {
     int width = 0, height = 0;
     std::uint64_t usedInFrame = 0;
     std::uint64_t content = 0;  // the key in _shared; 0 for a texture of its own
+    std::weak_ptr<const PictureSource> uploaded;  // the source this texture counts as uploaded
   };
   // Pack pictures with the same pixels (one drawing under two names) share one texture.
   struct Shared {

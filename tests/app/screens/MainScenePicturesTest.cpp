@@ -13,10 +13,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
-#include "engine/render/DrawListBuilder.h"
-#include "engine/render/DrawListCulling.h"
 #include "engine/render/FontCache.h"
 #include "engine/runtime/Renderer.h"
+#include "engine/runtime/SceneDrawer.h"
 #include "engine/scene/Scenes.h"
 #include "engine/ui/Button.h"
 
@@ -26,26 +25,18 @@ namespace {
 constexpr float kFrame = 1 / 60.0f;
 constexpr int kWidth = 540, kHeight = 960;
 
-// A renderer with its own list builder and culling, as the program draws.
+// A renderer with its own scene drawer, as the program draws.
 struct Drawing {
-  explicit Drawing(FontCache& fonts) : builder(fonts) {
+  explicit Drawing(FontCache& fonts) : drawer(fonts) {
     renderer = Renderer::Offscreen(kWidth, kHeight, &why);
   }
   Pixels Draw(World& world) {
-    DrawListBuilder::Options options;
-    options.screenSize = {kWidth, kHeight};
-    DrawList list;
-    builder.Build(world, options, list);
-    culling.Cull(list, {0, 0, kWidth, kHeight});
-    renderer->BeginFrame(list.background);
-    renderer->Draw(list);
-    renderer->EndFrame();
+    drawer.Draw(world, *renderer);
     return renderer->ReadPixels();
   }
   std::string why;
   std::unique_ptr<Renderer> renderer;
-  DrawListBuilder builder;
-  DrawListCulling culling;
+  SceneDrawer drawer;
 };
 
 class MainScenePicturesTest : public ::testing::Test {
@@ -69,15 +60,22 @@ class MainScenePicturesTest : public ::testing::Test {
       running.Draw(world);
     }
   }
-  // Frames with real time for the loader's workers, until `path` is active.
-  bool StepUntilActive(const std::string& path) {
+  // Frames with real time for the pool's workers, until `done`.
+  template <class Done>
+  bool StepUntil(Done done) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < until) {
-      if (SceneObject* o = World::Find(path); o && o->ActiveInHierarchy()) return true;
+      if (done()) return true;
       Steps(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+  }
+  bool StepUntilActive(const std::string& path) {
+    return StepUntil([&] {
+      SceneObject* o = World::Find(path);
+      return o && o->ActiveInHierarchy();
+    });
   }
   void Click(const std::string& path) {
     SceneObject* o = World::Find(path);
