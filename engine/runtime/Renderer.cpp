@@ -237,6 +237,7 @@ bool Renderer::UploadShared(Cached& c, const std::shared_ptr<const Picture>& p) 
     if (s->second.source.lock() != p->source)
       return Upload(c, *p);  // cannot tell it is the same: a texture of its own
     ++s->second.users;
+    p->ReleasePixels();  // decoded for culling perhaps; the shared texture is the copy
     c.texture = s->second.texture;
     c.content = key;
     c.width = s->second.width;

@@ -110,8 +110,10 @@ TEST_F(RendererTest, PackPicturesWithTheSamePixelsShareOneTexture) {
   made->rgba = {255, 0, 0, 255};
   SDL_Texture* ta = renderer->Texture(a);
   ASSERT_TRUE(ta);
+  ASSERT_TRUE(b->Pixels());  // as culling looks at a picture it has not seen
   EXPECT_EQ(renderer->Texture(b), ta);
-  EXPECT_EQ(decodes, 1);
+  EXPECT_EQ(decodes, 2);
+  EXPECT_FALSE(b->HoldsPixels()) << "the shared texture is the only copy";
   EXPECT_NE(renderer->Texture(other), ta);
   EXPECT_NE(renderer->Texture(made), ta);
   a.reset();
