@@ -9,16 +9,22 @@ PictureSource::PictureSource(std::string bytes, std::string file, Decoder decode
     : _bytes(std::move(bytes)), _file(std::move(file)), _decoder(std::move(decoder)) {}
 
 std::shared_ptr<const PixelData> PictureSource::Decode() const {
-  std::lock_guard lock(_mutex);
-  if (_pixels || _failed) return _pixels;
+  std::lock_guard decoding(_decoding);
+  {
+    std::lock_guard lock(_mutex);
+    if (_pixels || _failed) return _pixels;
+  }
+  std::shared_ptr<const PixelData> pixels;
   try {
     _decodes.fetch_add(1, std::memory_order_relaxed);
-    _pixels = std::make_shared<const PixelData>(_decoder(_bytes, _file));
+    pixels = std::make_shared<const PixelData>(_decoder(_bytes, _file));
   } catch (const SceneError& e) {
-    _failed = true;
     Log::Error(fmt::format("{}; not drawn", e.what()));
   }
-  return _pixels;
+  std::lock_guard lock(_mutex);
+  _failed = !pixels;
+  _pixels = pixels;
+  return pixels;
 }
 
 std::shared_ptr<const PixelData> PictureSource::Held() const {

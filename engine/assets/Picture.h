@@ -45,7 +45,8 @@ class PictureSource {
   const std::string _bytes;
   const std::string _file;
   const Decoder _decoder;
-  mutable std::mutex _mutex;  // held while decoding, so a picture is decoded once at a time
+  mutable std::mutex _decoding;  // held while decoding, so a picture is decoded once at a time
+  mutable std::mutex _mutex;     // guards the two below, never held long
   mutable std::shared_ptr<const PixelData> _pixels;
   mutable bool _failed = false;
   mutable std::atomic<int> _decodes{0};
