@@ -19,6 +19,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Catalog.h"
 #include "engine/assets/Picture.h"
+#include "engine/render/PictureLoader.h"
 #include "engine/assets/Prefab.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Sha256.h"
@@ -212,6 +213,11 @@ const std::vector<PackValidator::Problem>& PackValidator::Run() {
   std::optional<engine::World> world;  // scenes and prefabs build into a world
   if (!engine::World::TryCurrent()) world.emplace();
   AssetDatabase::SetRoot(_dir);
+  // Every picture is decoded as it loads, so one that cannot be drawn is found here.
+  struct DecodeOnLoad {
+    DecodeOnLoad() { engine::PictureLoader::SetDecodeOnLoad(true); }
+    ~DecodeOnLoad() { engine::PictureLoader::SetDecodeOnLoad(false); }
+  } decodeOnLoad;
   CheckProject();
   CheckScenes();
   CheckJsonAssets();

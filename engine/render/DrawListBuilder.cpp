@@ -167,6 +167,7 @@ bool DrawListBuilder::Usable(const std::shared_ptr<const Picture>& p) {
   const std::size_t want = static_cast<std::size_t>(std::max(p->width, 0)) *
                            static_cast<std::size_t>(std::max(p->height, 0)) * 4;
   if (p->width > 0 && p->height > 0 && p->rgba.size() == want) return true;
+  if (p->source && p->width > 0 && p->height > 0) return true;  // decoded when drawn
   // A dynamic picture not written yet is simply not shown.
   if (p->path.empty() && p->width == 0 && p->height == 0 && p->rgba.empty()) return false;
   const std::string name = p->path.empty() ? fmt::format("a picture made at run time ({})",

@@ -78,14 +78,14 @@ const std::vector<ClipRect>& DrawListCulling::OpaqueBoxes(
     k.picture = picture;
     k.version = picture->version;
     k.boxes.clear();
-    const int w = picture->width, h = picture->height;
-    const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
-    if (w > 0 && h > 0 && picture->rgba.size() >= bytes) {
+    const PixelView pixels = picture->Pixels();
+    const int w = pixels.width, h = pixels.height;
+    if (pixels) {
       // For each distance from the left or right edge, the farthest from the top or bottom
       // that a see-through pixel lies (and the other way round): a panel with rounded corners
       // is opaque in a cross of two bands.
       std::vector<int> deepestAtX((w + 1) / 2, -1), deepestAtY((h + 1) / 2, -1);
-      const std::uint8_t* px = picture->rgba.data();
+      const std::uint8_t* px = pixels.rgba;
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
           if (px[(static_cast<std::size_t>(y) * w + x) * 4 + 3] != 255) {
@@ -170,7 +170,9 @@ int DrawListCulling::Cull(DrawList& list, const ClipRect& screen) {
       continue;
     }
     // Panels of one colour share an item: each rectangle is judged, the last drawn first.
-    const std::vector<ClipRect>& opaque = OpaqueBoxes(item->picture);
+    // A picture's pixels are looked at only once a part of it shows: one wholly hidden is
+    // not decoded.
+    const std::vector<ClipRect>* opaque = nullptr;
     _keep.assign(static_cast<std::size_t>(count / 6), false);
     for (int q = count / 6 - 1; q >= 0; --q) {
       const int k = first + q * 6;
@@ -179,7 +181,8 @@ int DrawListCulling::Cull(DrawList& list, const ClipRect& screen) {
         continue;
       }
       _keep[q] = true;
-      for (const ClipRect& inner : opaque) AddCover(list, item->clip, k, inner);
+      if (!opaque) opaque = &OpaqueBoxes(item->picture);
+      for (const ClipRect& inner : *opaque) AddCover(list, item->clip, k, inner);
     }
     int out = first;
     for (int q = 0; q < count / 6; ++q) {

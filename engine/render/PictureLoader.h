@@ -18,6 +18,9 @@ class PictureLoader {
   // pixel. Set once the screen is known, before the first drawing loads.
   static void SetDrawScale(float scale);
   static float DrawScale();
+  // Pictures are decoded when first drawn; a pack check wants every file decoded at load, so
+  // a file whose pixels cannot be read is refused there. Off by default.
+  static void SetDecodeOnLoad(bool decode);
 };
 
 }  // namespace engine

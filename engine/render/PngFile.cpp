@@ -60,8 +60,11 @@ bool Encode(std::FILE* file, int width, int height, const std::uint8_t* rgba, Pn
 
 }  // namespace
 
-std::shared_ptr<Picture> PngFile::Decode(std::string_view bytes, const std::string& file) {
-  png_image image{};
+namespace {
+
+// Reads the header; the caller frees the image.
+void Begin(png_image& image, std::string_view bytes, const std::string& file) {
+  image = png_image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
     throw SceneError(fmt::format("{}: not a readable PNG picture ({})", file, image.message));
@@ -70,6 +73,21 @@ std::shared_ptr<Picture> PngFile::Decode(std::string_view bytes, const std::stri
     throw SceneError(fmt::format("{}: a {}x{} picture is out of range (1 to {} pixels a side)",
                                  file, image.width, image.height, kMaxSide));
   }
+}
+
+}  // namespace
+
+std::pair<int, int> PngFile::Size(std::string_view bytes, const std::string& file) {
+  png_image image;
+  Begin(image, bytes, file);
+  const std::pair<int, int> size{static_cast<int>(image.width), static_cast<int>(image.height)};
+  png_image_free(&image);
+  return size;
+}
+
+std::shared_ptr<Picture> PngFile::Decode(std::string_view bytes, const std::string& file) {
+  png_image image;
+  Begin(image, bytes, file);
   image.format = PNG_FORMAT_RGBA;
   auto picture = std::make_shared<Picture>();
   picture->width = static_cast<int>(image.width);

@@ -58,28 +58,43 @@ bool NaturalSize(RsvgHandle* handle, double* w, double* h) {
   return true;
 }
 
+// Parses the drawing and sizes it: (w, h) in CSS pixels, (width, height) in output pixels.
+void Open(Owned& o, std::string_view bytes, const std::string& file, float scale, double* w,
+          double* h, int* width, int* height) {
+  o.handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()), bytes.size(),
+                                       &o.error);
+  if (!o.handle)
+    throw SceneError(fmt::format("{}: not a readable SVG drawing ({})", file, Reason(o.error)));
+  if (!NaturalSize(o.handle, w, h))
+    throw SceneError(
+        fmt::format("{}: the drawing has no size (give it width and height, or a "
+                    "viewBox)",
+                    file));
+  *width = static_cast<int>(std::ceil(*w * scale - 1e-3));
+  *height = static_cast<int>(std::ceil(*h * scale - 1e-3));
+  if (*width < 1 || *height < 1 || *width > kMaxSide || *height > kMaxSide)
+    throw SceneError(fmt::format("{}: a {}x{} drawing is out of range (1 to {} pixels a side)",
+                                 file, *width, *height, kMaxSide));
+}
+
 }  // namespace
+
+std::pair<int, int> SvgFile::Size(std::string_view bytes, const std::string& file, float scale) {
+  Owned o;
+  double w = 0, h = 0;
+  int width = 0, height = 0;
+  Open(o, bytes, file, scale, &w, &h, &width, &height);
+  return {width, height};
+}
 
 std::shared_ptr<Picture> SvgFile::Decode(std::string_view bytes, const std::string& file,
                                          float scale) {
   // Before `o`, so the surface drawing into its pixels goes first.
   auto picture = std::make_shared<Picture>();
   Owned o;
-  o.handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(bytes.data()), bytes.size(),
-                                       &o.error);
-  if (!o.handle)
-    throw SceneError(fmt::format("{}: not a readable SVG drawing ({})", file, Reason(o.error)));
   double w = 0, h = 0;
-  if (!NaturalSize(o.handle, &w, &h))
-    throw SceneError(
-        fmt::format("{}: the drawing has no size (give it width and height, or a "
-                    "viewBox)",
-                    file));
-  const int width = static_cast<int>(std::ceil(w * scale - 1e-3));
-  const int height = static_cast<int>(std::ceil(h * scale - 1e-3));
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
-    throw SceneError(fmt::format("{}: a {}x{} drawing is out of range (1 to {} pixels a side)",
-                                 file, width, height, kMaxSide));
+  int width = 0, height = 0;
+  Open(o, bytes, file, scale, &w, &h, &width, &height);
 
   // Cairo draws straight into the picture's own pixels, which are then converted in place:
   // no second copy of a large drawing is held while it loads.

@@ -177,19 +177,20 @@ void Renderer::BeginFrame(Color background) {
 }
 
 bool Renderer::Upload(Cached& c, const Picture& p) {
-  const std::size_t bytes = static_cast<std::size_t>(p.width) * p.height * 4;
-  if (p.width <= 0 || p.height <= 0 || p.rgba.size() < bytes) return false;
-  if (!c.texture || c.width != p.width || c.height != p.height) {
+  const PixelView px = p.Pixels();
+  if (!px) return false;
+  const std::size_t bytes = static_cast<std::size_t>(px.width) * px.height * 4;
+  if (!c.texture || c.width != px.width || c.height != px.height) {
     if (c.texture) SDL_DestroyTexture(c.texture);
     c.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                  p.width, p.height);
+                                  px.width, px.height);
     if (!c.texture) return false;
-    c.width = p.width;
-    c.height = p.height;
+    c.width = px.width;
+    c.height = px.height;
     SDL_SetTextureBlendMode(c.texture, static_cast<SDL_BlendMode>(_blendMode));
     SDL_SetTextureScaleMode(c.texture, SDL_ScaleModeLinear);
   }
-  const std::uint8_t* data = p.rgba.data();
+  const std::uint8_t* data = px.rgba;
   if (_premultiplied) {
     auto& out = _scratch->pixels;
     out.resize(bytes);
@@ -202,12 +203,16 @@ bool Renderer::Upload(Cached& c, const Picture& p) {
     }
     data = out.data();
   }
-  SDL_UpdateTexture(c.texture, nullptr, data, p.width * 4);
+  SDL_UpdateTexture(c.texture, nullptr, data, px.width * 4);
   c.version = p.version;
+  // The texture is its copy now; a pack picture is decoded again if it is ever needed.
+  p.ReleasePixels();
   return true;
 }
 
 void Renderer::Release(Cached& c) {
+  if (auto source = c.uploaded.lock()) source->AddUploaded(-1);
+  c.uploaded.reset();
   if (c.texture && c.content) {
     auto s = _shared.find(c.content);
     if (s != _shared.end() && s->second.texture == c.texture) {
@@ -224,27 +229,24 @@ void Renderer::Release(Cached& c) {
 }
 
 bool Renderer::UploadShared(Cached& c, const std::shared_ptr<const Picture>& p) {
-  const std::string_view bytes(reinterpret_cast<const char*>(p->rgba.data()), p->rgba.size());
-  std::uint64_t key = std::hash<std::string_view>{}(bytes);
-  key ^= (static_cast<std::uint64_t>(p->width) << 32 | static_cast<std::uint32_t>(p->height)) *
-         0x9E3779B97F4A7C15ull;
-  if (key == 0) key = 1;
+  // Pictures of one source have the same pixels: they are known apart without decoding.
+  std::uint64_t key = reinterpret_cast<std::uintptr_t>(p->source.get());
+  if (key == 0) return Upload(c, *p);
   auto s = _shared.find(key);
   if (s != _shared.end()) {
-    const auto sample = s->second.sample.lock();
-    if (!sample || sample->width != p->width || sample->height != p->height ||
-        sample->rgba != p->rgba)
+    if (s->second.source.lock() != p->source)
       return Upload(c, *p);  // cannot tell it is the same: a texture of its own
     ++s->second.users;
+    p->ReleasePixels();  // decoded for culling perhaps; the shared texture is the copy
     c.texture = s->second.texture;
     c.content = key;
-    c.width = p->width;
-    c.height = p->height;
+    c.width = s->second.width;
+    c.height = s->second.height;
     c.version = p->version;
     return true;
   }
   if (!Upload(c, *p)) return false;
-  _shared[key] = Shared{c.texture, 1, p};
+  _shared[key] = Shared{c.texture, 1, p->source, c.width, c.height};
   c.content = key;
   return true;
 }
@@ -258,11 +260,19 @@ SDL_Texture* Renderer::Texture(const std::shared_ptr<const Picture>& picture) {
   if (!same || c.version != picture->version) {
     if (!same || c.content) Release(c);  // a shared texture is never written over
     c.picture = picture;
+    // Counted before its pixels are let go, so a decoding ahead sees it is not needed.
+    if (picture->source && c.uploaded.expired()) {
+      picture->source->AddUploaded(1);
+      c.uploaded = picture->source;
+    }
     // Pack pictures never change; pictures made at run time do, so they keep their own.
-    const bool shareable = !picture->path.empty() && picture->version == 0;
+    const bool shareable = picture->source && picture->version == 0;
     if (!(shareable && !c.texture ? UploadShared(c, picture) : Upload(c, *picture))) {
       Release(c);
       _textures.erase(it);
+      // A file that fails to decode has said so already.
+      if (picture->source && !picture->Pixels()) return nullptr;
+      picture->ReleasePixels();
       const std::string name = picture->path.empty() ? "a picture made at run time" : picture->path;
       if (_refused.insert(name).second)
         Log::Warning(

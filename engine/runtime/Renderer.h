@@ -20,6 +20,7 @@ namespace engine {
 class DrawList;
 struct DrawItem;
 class Picture;
+class PictureSource;
 
 // Executes draw lists with SDL, the same way into a window or into memory. Frames are drawn
 // into a target texture first, so the last finished frame can be read back at any time.
@@ -74,12 +75,14 @@ class Renderer {
     int width = 0, height = 0;
     std::uint64_t usedInFrame = 0;
     std::uint64_t content = 0;  // the key in _shared; 0 for a texture of its own
+    std::weak_ptr<const PictureSource> uploaded;  // the source this texture counts as uploaded
   };
   // Pack pictures with the same pixels (one drawing under two names) share one texture.
   struct Shared {
     SDL_Texture* texture = nullptr;
     int users = 0;
-    std::weak_ptr<const Picture> sample;  // to tell a hash collision from the same pixels
+    std::weak_ptr<const PictureSource> source;  // to tell a new source at a freed one's address
+    int width = 0, height = 0;
   };
   Renderer() = default;
   bool Setup(std::string* error);

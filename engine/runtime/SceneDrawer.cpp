@@ -42,6 +42,7 @@ void SceneDrawer::Draw(World& world, Renderer& renderer) {
   options.outside = {view.Scale(), 0, 0, view.Scale(), origin.x, h - origin.y};
   options.standIns = true;
   _builder->Build(world, options, _list);
+  _prefetch.Ahead(_list, {w, h});
   if (_culling) _culler.Cull(_list, {0, 0, w, h});
   _pending = true;
   if (!_onDemand) Flush(renderer);

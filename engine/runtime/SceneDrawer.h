@@ -5,6 +5,7 @@
 
 #include "engine/render/DrawList.h"
 #include "engine/render/DrawListCulling.h"
+#include "engine/render/PicturePrefetch.h"
 
 namespace engine {
 
@@ -55,6 +56,7 @@ class SceneDrawer {
 
   std::unique_ptr<DrawListBuilder> _builder;
   DrawListCulling _culler;
+  PicturePrefetch _prefetch;
   DrawList _list;
   bool _onDemand = false;
   bool _pending = false;  // _list is built but not rasterised

@@ -10,7 +10,12 @@ runs in a window under xvfb-run.
 sums the heap at its peak by asset kind (from the allocating call stacks). Run with --until
 menu for the menu's breakdown, --until reading for the reading screen's.
 
+--startup instead times start-up: the wall time from the program's start to the menu being
+interactive (its lock gone, when the screenshot taken then begins to be written), over --runs
+runs.
+
   tools/measure/memory.py [--window] [--size 540x960] [--until menu] [--heaptrack]
+  tools/measure/memory.py --startup [--window] [--size 540x960] [--runs 5]
 """
 import argparse
 import collections
@@ -50,6 +55,15 @@ quit
 """
 
 PHASES = ["menu", "card", "reading", "reading-later"]
+
+# Start-up: the menu is interactive once its lock (up from the main scene's first frame) goes.
+STARTUP_SCRIPT = """\
+wait-active 30 Canvas/Lock true
+wait-active 30 Canvas/Lock false
+screenshot mem/interactive
+quit
+"""
+INTRO_SECONDS = 5.0
 
 # Heap at its peak, by the first of these found in the allocating stack (leaf first).
 KINDS = [
@@ -110,17 +124,75 @@ def main():
     ap.add_argument("--until", choices=PHASES, default=PHASES[-1])
     ap.add_argument("--heaptrack", action="store_true")
     ap.add_argument("--keep", help="keep the run's files (log, screenshots) in this folder")
+    ap.add_argument("--startup", action="store_true")
+    ap.add_argument("--runs", type=int, default=3)
     a = ap.parse_args()
+    if a.startup:
+        return startup(a)
+    return measure(a)
 
+
+def process_start(pid):
+    """The process's start, in seconds since the epoch."""
+    with open("/proc/stat") as f:
+        boot = next(int(line.split()[1]) for line in f if line.startswith("btime"))
+    # The command may hold spaces and parentheses: the fields after the last ')'.
+    fields = pathlib.Path(f"/proc/{pid}/stat").read_text().rpartition(")")[2].split()
+    return boot + int(fields[19]) / os.sysconf("SC_CLK_TCK")
+
+
+def startup(a):
+    times = []
+    for run in range(a.runs):
+        work = pathlib.Path(tempfile.mkdtemp(prefix="lf-startup-"))
+        (work / "user").mkdir()
+        _, _, rc, err, pid_start, shot_begun = run_program(a, work, STARTUP_SCRIPT,
+                                                           ["interactive"])
+        if rc != 0 or shot_begun is None or pid_start is None:
+            print(f"run incomplete (exit {rc}); see {work}", file=sys.stderr)
+            sys.stderr.write(err[-2000:])
+            return 1
+        times.append(shot_begun - pid_start)
+        shutil.rmtree(work)
+    mode = "window" if a.window else "headless"
+    times.sort()
+    median = times[len(times) // 2]
+    # Headless frames are not paced (engine time runs as fast as frames are made), so the
+    # intro takes no fixed wall time there.
+    beyond = (f"; beyond the intro's {INTRO_SECONDS:.0f} s: {median - INTRO_SECONDS:.2f} s"
+              if a.window else "")
+    print(f"{mode} {a.size}: start to interactive menu over {len(times)} runs: "
+          f"median {median:.2f} s (min {times[0]:.2f}, max {times[-1]:.2f}){beyond}")
+    return 0
+
+
+def measure(a):
     work = pathlib.Path(a.keep or tempfile.mkdtemp(prefix="lf-memory-"))
     if work.exists() and a.keep:
         shutil.rmtree(work)
     (work / "user").mkdir(parents=True)
-    script = work / "memory.txt"
     phases = PHASES[:PHASES.index(a.until) + 1]
     text = SCRIPT
     if a.until != PHASES[-1]:
         text = text[:text.index(f"screenshot mem/{a.until}\n")] + f"screenshot mem/{a.until}\nquit\n"
+    rows, pending, rc, err, _, _ = run_program(a, work, text, phases)
+    mode = "window" if a.window else "headless"
+    print(f"{mode} {a.size}: phase  VmRSS MB  peak since last MB  VmHWM MB  wall s")
+    for name, rss, pk, hwm, t in rows:
+        print(f"  {name:14s} {rss:6d} {pk:8d} {hwm:8d} {t:7.1f}")
+    if a.heaptrack and not pending:
+        heap_by_kind(sorted(glob.glob(str(work / "heap*")))[0])
+    if pending or rc != 0:
+        print(f"run incomplete (exit {rc}; missing: {pending}); see {work}", file=sys.stderr)
+        sys.stderr.write(err[-2000:])
+        return 1
+    return 0
+
+
+def run_program(a, work, text, phases):
+    """Runs the script; returns the phases' rows, those not reached, the exit status, stderr,
+    the program's start time and when the first phase's screenshot began to be written."""
+    script = work / "memory.txt"
     script.write_text(text)
     args = [a.program, "--data", str(ROOT / "build" / "pack"), "--user-dir", str(work / "user"),
             "--log", str(work / "run.log"), "--script", str(script),
@@ -161,10 +233,22 @@ def main():
                     return int(p.name)
         return None
 
-    pid, rows, peak, start = None, [], 0, time.time()
+    pid, pid_start, rows, peak, start = None, None, [], 0, time.time()
     pending = list(phases)
+    # A screenshot is written to NAME.png.part and renamed: the part file marks its start.
+    first_shot = work / "mem" / f"{phases[0]}.png"
+    shot_begun = None
     while proc.poll() is None and pending:
-        pid = pid or program_pid()
+        if shot_begun is None and (first_shot.exists() or
+                                   first_shot.with_suffix(".png.part").exists()):
+            shot_begun = time.time()
+        if not pid:
+            pid = program_pid()
+            if pid:
+                try:
+                    pid_start = process_start(pid)
+                except OSError:
+                    pid = None
         if pid:
             s = status(pid)
             peak = max(peak, s.get("VmRSS", 0))
@@ -173,20 +257,9 @@ def main():
                              time.time() - start))
                 pending.pop(0)
                 peak = 0
-        time.sleep(0.05)
+        time.sleep(0.005 if a.startup else 0.05)
     err = proc.communicate()[1].decode(errors="replace")
-    mode = "window" if a.window else "headless"
-    print(f"{mode} {a.size}: phase  VmRSS MB  peak since last MB  VmHWM MB  wall s")
-    for name, rss, pk, hwm, t in rows:
-        print(f"  {name:14s} {rss:6d} {pk:8d} {hwm:8d} {t:7.1f}")
-    if a.heaptrack and not pending:
-        heap_by_kind(sorted(glob.glob(str(work / "heap*")))[0])
-    if pending or proc.returncode != 0:
-        print(f"run incomplete (exit {proc.returncode}; missing: {pending}); see {work}",
-              file=sys.stderr)
-        sys.stderr.write(err[-2000:])
-        return 1
-    return 0
+    return rows, pending, proc.returncode, err, pid_start, shot_begun
 
 
 if __name__ == "__main__":

@@ -175,6 +175,12 @@ const Case kCases[] = {
       "catalog.json: tale Kolobok: no Story record under the tale id"},
      {}},
     {"bad-clip", true, {}, {"records/Kolobok.story.json: Story.storyVoice: "}, {}},
+    // Its header reads, its pixels do not.
+    {"bad-picture",
+     true,
+     {},
+     {"records/cards/Kolobok.card.json: SecondScreenFlatData.top: "},
+     {}},
     // The scene loads around a text that is there but no text; for a pack it is still an error.
     {"bad-text",
      true,

@@ -6,6 +6,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Picture.h"
+#include "engine/core/Log.h"
 #include "engine/render/PictureLoader.h"
 #include "engine/render/PngFile.h"
 #include "engine/scene/SceneError.h"
@@ -48,12 +49,17 @@ TEST_F(PictureLoaderTest, SvgIsDrawnAtItsOwnSizeWithStraightAlpha) {
   EXPECT_EQ(lantern->name, "lantern");
   EXPECT_EQ(lantern->width, 64);
   EXPECT_EQ(lantern->height, 96);
-  EXPECT_EQ(lantern->rgba[3], 0);  // the corner is empty
+  const PixelView px = lantern->Pixels();
+  ASSERT_TRUE(px);
+  EXPECT_EQ(px.width, 64);
+  EXPECT_EQ(px.rgba[3], 0);  // the corner is empty
   // Only a viewBox: its size; half-transparent red stays full red at half alpha.
   auto box = AssetDatabase::Load<Picture>("art/box.svg");
   ASSERT_EQ(box->width, 20);
   ASSERT_EQ(box->height, 10);
-  const std::uint8_t* mid = &box->rgba[(5 * 20 + 10) * 4];
+  const PixelView boxPx = box->Pixels();
+  ASSERT_TRUE(boxPx);
+  const std::uint8_t* mid = &boxPx.rgba[(5 * 20 + 10) * 4];
   EXPECT_EQ(mid[0], 255);
   EXPECT_EQ(mid[1], 0);
   EXPECT_NEAR(mid[3], 128, 1);
@@ -66,14 +72,18 @@ TEST_F(PictureLoaderTest, SvgIsRasterisedAtTheScreensScaleKeepingItsDesignSize) 
   ASSERT_TRUE(lantern);
   EXPECT_EQ(lantern->width, 32);
   EXPECT_EQ(lantern->height, 48);
-  EXPECT_EQ(lantern->rgba.size(), 32u * 48 * 4);
+  const PixelView px = lantern->Pixels();
+  EXPECT_EQ(px.width, 32);
+  EXPECT_EQ(px.height, 48);
   Image image;
   image.sprite = lantern;
   EXPECT_EQ(image.NativeSize(), (Vec2{64, 96}));
   auto box = AssetDatabase::Load<Picture>("art/box.svg");
   ASSERT_EQ(box->width, 10);
   ASSERT_EQ(box->height, 5);
-  const std::uint8_t* mid = &box->rgba[(2 * 10 + 5) * 4];
+  const PixelView boxPx = box->Pixels();
+  ASSERT_TRUE(boxPx);
+  const std::uint8_t* mid = &boxPx.rgba[(2 * 10 + 5) * 4];
   EXPECT_EQ(mid[0], 255);
   EXPECT_NEAR(mid[3], 128, 1);
 }
@@ -88,7 +98,53 @@ TEST_F(PictureLoaderTest, PngComesBackAsWritten) {
   ASSERT_TRUE(strip);
   EXPECT_EQ(strip->width, 3);
   EXPECT_EQ(strip->height, 2);
-  EXPECT_EQ(strip->rgba, px);
+  const PixelView got = strip->Pixels();
+  ASSERT_TRUE(got);
+  EXPECT_EQ(std::vector<std::uint8_t>(got.rgba, got.rgba + px.size()), px);
+}
+
+// A picture holds only its file's bytes until it is first drawn, and lets its pixels go again
+// once they are uploaded; files with the same bytes decode once, for both names.
+TEST_F(PictureLoaderTest, PixelsAreMadeOnDemandLetGoAndSharedBetweenCopies) {
+  fs::copy(dir / "art" / "lantern.svg", dir / "art" / "lantern-copy.svg");
+  auto lantern = AssetDatabase::Load<Picture>("art/lantern.svg");
+  auto copy = AssetDatabase::Load<Picture>("art/lantern-copy.svg");
+  auto box = AssetDatabase::Load<Picture>("art/box.svg");
+  ASSERT_TRUE(lantern && copy && box);
+  EXPECT_EQ(lantern->width, 64);  // sized without being drawn
+  EXPECT_FALSE(lantern->HoldsPixels());
+  EXPECT_FALSE(box->HoldsPixels());
+  EXPECT_EQ(lantern->source, copy->source);
+  EXPECT_NE(lantern->source, box->source);
+
+  const PixelView first = lantern->Pixels();
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(copy->HoldsPixels());
+  EXPECT_FALSE(box->HoldsPixels());
+  const std::vector<std::uint8_t> pixels(first.rgba, first.rgba + 64 * 96 * 4);
+  lantern->ReleasePixels();
+  EXPECT_FALSE(lantern->HoldsPixels());
+  EXPECT_EQ(pixels[(48 * 64 + 32) * 4 + 3], 255) << "the middle is drawn";
+  const PixelView again = copy->Pixels();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(std::vector<std::uint8_t>(again.rgba, again.rgba + pixels.size()), pixels);
+}
+
+// A file whose header reads but whose pixels do not: it loads at its size, then says once,
+// naming the file, that it cannot be drawn, and gives no pixels.
+TEST_F(PictureLoaderTest, PictureThatFailsToDecodeSaysSoOnceAndGivesNoPixels) {
+  const std::vector<std::uint8_t> px(40 * 30 * 4, 90);
+  const fs::path file = dir / "art" / "cut.png";
+  ASSERT_TRUE(PngFile::Write(file.string(), 40, 30, px.data(), nullptr));
+  fs::resize_file(file, fs::file_size(file) - 30);
+  auto cut = AssetDatabase::Load<Picture>("art/cut.png");
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->width, 40);
+  EXPECT_EQ(cut->height, 30);
+  LogCapture log;
+  EXPECT_FALSE(cut->Pixels());
+  EXPECT_FALSE(cut->Pixels());
+  EXPECT_EQ(log.Count(file.string() + ": broken PNG data"), 1) << log.Lines().size();
 }
 
 TEST_F(PictureLoaderTest, BrokenOrMissingPictureIsRefusedNamingTheFile) {

@@ -79,23 +79,41 @@ TEST_F(RendererTest, DynamicPictureIsUploadedAgainWhenItsVersionMovesAndLetGoWhe
   EXPECT_EQ(renderer->TextureCount(), 0);
 }
 
-// One drawing under two names is one texture; letting go of one name leaves the other drawn.
+// Pack pictures decode from a source; pictures of one source (a drawing under two names)
+// share one texture, and letting go of one name leaves the other drawn.
+std::shared_ptr<const PictureSource> OnePixel(std::vector<std::uint8_t> rgba, int* decodes) {
+  return std::make_shared<const PictureSource>(
+      std::string(rgba.begin(), rgba.end()), "test.png",
+      [decodes](const std::string& bytes, const std::string&) {
+        if (decodes) ++*decodes;
+        return PixelData{1, 1, std::vector<std::uint8_t>(bytes.begin(), bytes.end())};
+      });
+}
+
+std::shared_ptr<Picture> PackPicture(std::string path, std::shared_ptr<const PictureSource> s) {
+  auto p = std::make_shared<Picture>();
+  p->width = p->height = 1;
+  p->source = std::move(s);
+  p->path = std::move(path);
+  return p;
+}
+
 TEST_F(RendererTest, PackPicturesWithTheSamePixelsShareOneTexture) {
   ASSERT_TRUE(renderer) << why;
-  auto make = [](std::string path, std::vector<std::uint8_t> rgba) {
-    auto p = std::make_shared<Picture>();
-    p->width = p->height = 1;
-    p->rgba = std::move(rgba);
-    p->path = std::move(path);
-    return p;
-  };
-  auto a = make("a/cat.svg", {255, 0, 0, 255});
-  auto b = make("b/cat.svg", {255, 0, 0, 255});
-  auto other = make("b/dog.svg", {0, 255, 0, 255});
-  auto made = make("", {255, 0, 0, 255});  // made at run time: it may change, so its own
+  int decodes = 0;
+  auto red = OnePixel({255, 0, 0, 255}, &decodes);
+  auto a = PackPicture("a/cat.svg", red);
+  auto b = PackPicture("b/cat.svg", red);
+  auto other = PackPicture("b/dog.svg", OnePixel({0, 255, 0, 255}, nullptr));
+  auto made = std::make_shared<Picture>();  // made at run time: it may change, so its own
+  made->width = made->height = 1;
+  made->rgba = {255, 0, 0, 255};
   SDL_Texture* ta = renderer->Texture(a);
   ASSERT_TRUE(ta);
+  ASSERT_TRUE(b->Pixels());  // as culling looks at a picture it has not seen
   EXPECT_EQ(renderer->Texture(b), ta);
+  EXPECT_EQ(decodes, 2);
+  EXPECT_FALSE(b->HoldsPixels()) << "the shared texture is the only copy";
   EXPECT_NE(renderer->Texture(other), ta);
   EXPECT_NE(renderer->Texture(made), ta);
   a.reset();
@@ -104,6 +122,26 @@ TEST_F(RendererTest, PackPicturesWithTheSamePixelsShareOneTexture) {
   Frame(list);
   ExpectNear(At(Frame(list), 32, 32), {255, 0, 0, 255});
   EXPECT_EQ(renderer->Texture(b), ta);
+}
+
+// Once uploaded, a pack picture's decoded pixels are let go (the texture is the copy); a
+// picture not drawn for a while loses its texture too, and is decoded again when shown.
+TEST_F(RendererTest, PackPictureKeepsOnlyItsTextureAndIsDecodedAgainWhenShownAgain) {
+  ASSERT_TRUE(renderer) << why;
+  int decodes = 0;
+  auto blue = PackPicture("blue.svg", OnePixel({0, 0, 255, 255}, &decodes));
+  DrawList shown, empty;
+  shown.AddQuad(blue, Square(0, 0, 64, 64), {0, 0}, {1, 1}, {1, 1, 1, 1}, -1);
+  ExpectNear(At(Frame(shown), 32, 32), {0, 0, 255, 255});
+  EXPECT_EQ(decodes, 1);
+  EXPECT_FALSE(blue->HoldsPixels());
+  ExpectNear(At(Frame(shown), 32, 32), {0, 0, 255, 255});
+  EXPECT_EQ(decodes, 1) << "drawn from its texture";
+  for (int i = 0; i < 200; ++i) Frame(empty);
+  EXPECT_EQ(renderer->TextureCount(), 0);
+  ExpectNear(At(Frame(shown), 32, 32), {0, 0, 255, 255});
+  EXPECT_EQ(decodes, 2);
+  EXPECT_FALSE(blue->HoldsPixels());
 }
 
 // SDL's software renderer draws large scaled-down pictures by a path of its own: they must
