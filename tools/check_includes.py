@@ -69,6 +69,7 @@ ALLOWED = [
     ("engine/assets/ContentCache.cpp", "engine/scene/SceneError.h"),
     ("engine/assets/ContentLoader.cpp", "engine/scene/SceneError.h"),
     ("engine/assets/HttpDownload.cpp", "engine/scene/SceneError.h"),
+    ("engine/assets/Picture.cpp", "engine/scene/SceneError.h"),
     ("engine/assets/Prefab.cpp", "engine/scene/SceneError.h"),
     ("engine/assets/Resources.cpp", "engine/scene/SceneError.h"),
     ("engine/assets/Sha256.cpp", "engine/scene/SceneError.h"),
