@@ -22,7 +22,7 @@ struct Renderer::Scratch {
 
 namespace {
 
-// A texture unused this many frames is let go; a picture shown again is uploaded again.
+// A texture unused this many scene frames is let go; a picture shown again is uploaded again.
 constexpr std::uint64_t kKeepFrames = 120;
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
@@ -168,6 +168,8 @@ void Renderer::FitWindow() {
 void Renderer::BeginFrame(Color background) {
   if (_window) FitOutput(nullptr);
   ++_frame;
+  if (_ticks == _ticksAtBegin) ++_ticks;  // drawn by hand: each frame drawn is a frame passed
+  _ticksAtBegin = _ticks;
   if (_target) SDL_SetRenderTarget(_renderer, _target);
   SDL_RenderSetClipRect(_renderer, nullptr);
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
@@ -282,7 +284,7 @@ SDL_Texture* Renderer::Texture(const std::shared_ptr<const Picture>& picture) {
       return nullptr;
     }
   }
-  c.usedInFrame = _frame;
+  c.usedInTick = _ticks;
   return c.texture;
 }
 
@@ -398,13 +400,22 @@ bool Renderer::CopyRectangle(SDL_Texture* texture, const DrawList& list, const D
 
 void Renderer::ForgetUnused() {
   for (auto it = _textures.begin(); it != _textures.end();) {
-    if (it->second.picture.expired() || _frame - it->second.usedInFrame > kKeepFrames) {
+    if (it->second.picture.expired() || _ticks - it->second.usedInTick > kKeepFrames) {
       Release(it->second);
       it = _textures.erase(it);
     } else {
       ++it;
     }
   }
+}
+
+void Renderer::KeepShown(const DrawList& list) {
+  for (const DrawItem& item : list.items) {
+    if (!item.picture) continue;
+    auto it = _textures.find(item.picture.get());
+    if (it != _textures.end()) it->second.usedInTick = _ticks;
+  }
+  ForgetUnused();
 }
 
 void Renderer::EndFrame() {

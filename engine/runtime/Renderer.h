@@ -51,6 +51,11 @@ class Renderer {
   void FitWindow();
   // Frames begun so far: a frame drawn by someone else changes it.
   std::uint64_t Frames() const { return _frame; }
+  // A frame of the scene passed, drawn or not: textures unused for a couple of seconds of
+  // frames are let go, also where only some frames are drawn (headless, unchanged frames).
+  void Tick() { ++_ticks; }
+  // The last frame stays on screen as it is: its pictures count as used, others age.
+  void KeepShown(const DrawList& list);
 
   // Starts a frame with the whole output filled with `background`.
   void BeginFrame(Color background);
@@ -73,7 +78,7 @@ class Renderer {
     SDL_Texture* texture = nullptr;
     std::uint64_t version = 0;
     int width = 0, height = 0;
-    std::uint64_t usedInFrame = 0;
+    std::uint64_t usedInTick = 0;
     std::uint64_t content = 0;  // the key in _shared; 0 for a texture of its own
     std::weak_ptr<const PictureSource> uploaded;  // the source this texture counts as uploaded
   };
@@ -109,6 +114,7 @@ class Renderer {
   CanvasView _view{1, 1};
   bool _drawn = false;
   std::uint64_t _frame = 0;
+  std::uint64_t _ticks = 0, _ticksAtBegin = 0;
   std::unordered_map<const Picture*, Cached> _textures;
   std::unordered_map<std::uint64_t, Shared> _shared;
   std::unordered_set<std::string> _refused;  // pictures warned about

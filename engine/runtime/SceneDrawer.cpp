@@ -27,6 +27,7 @@ void SceneDrawer::FollowWindow(Window& window) {
 }
 
 void SceneDrawer::Draw(World& world, Renderer& renderer) {
+  renderer.Tick();
   if (!_shown) {
     _pending = false;
     return;
@@ -51,7 +52,10 @@ void SceneDrawer::Draw(World& world, Renderer& renderer) {
 void SceneDrawer::Flush(Renderer& renderer) {
   if (!_pending) return;
   _pending = false;
-  if (SameAsDrawn(renderer)) return;
+  if (SameAsDrawn(renderer)) {
+    renderer.KeepShown(_list);
+    return;
+  }
   renderer.BeginFrame(_list.background);
   renderer.Draw(_list);
   renderer.EndFrame();

@@ -63,5 +63,35 @@ TEST(SceneDrawerTest, AnUnchangedFrameIsNotDrawnAgain) {
   EXPECT_EQ(At(renderer->ReadPixels(), 32, 32), (std::array<int, 4>{0, 0, 255, 255}));
 }
 
+// Headless runs draw only the frames that are read: a picture hidden for a couple of seconds
+// of frames still lets its texture go, though few of those frames were drawn.
+TEST(SceneDrawerTest, TexturesOfHiddenPicturesGoWhenFewFramesAreDrawn) {
+  std::string why;
+  auto renderer = Renderer::Offscreen(64, 64, &why);
+  ASSERT_TRUE(renderer) << why;
+  static FontCache fonts(LANTERNFOLK_DATA_DIR "/fonts");
+  UiTestScene ui({64, 64});
+  auto& panel = UiTestScene::Box(ui.canvasObject, "Panel", {0, 0}, {800, 800}).AddComponent<Image>();
+  auto picture = std::make_shared<Picture>();
+  picture->width = picture->height = 1;
+  picture->rgba = {255, 0, 0, 255};
+  panel.sprite = picture;
+  SceneDrawer drawer(fonts);
+  drawer.SetOnDemand(true);
+  ui.Frame();
+  drawer.Draw(ui.world, *renderer);
+  drawer.Flush(*renderer);
+  EXPECT_EQ(renderer->TextureCount(), 1);
+  panel.Owner().SetActive(false);
+  for (int second = 0; second < 5; ++second) {
+    for (int i = 0; i < 60; ++i) {
+      ui.Frame();
+      drawer.Draw(ui.world, *renderer);
+    }
+    drawer.Flush(*renderer);  // one frame read a second, as a script's screenshot would
+  }
+  EXPECT_EQ(renderer->TextureCount(), 0);
+}
+
 }  // namespace
 }  // namespace engine
