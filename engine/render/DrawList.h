@@ -44,6 +44,9 @@ class DrawList {
   std::vector<ClipRect> clips;
 
   void Clear();
+  // Keeps only what items draw: empty items go, and vertices and indices nobody uses, so two
+  // lists that draw the same compare the same.
+  void Compact();
   int AddClip(const ClipRect& clip);
   // Corners in order bottom-left, top-left, top-right, bottom-right (Layout::WorldCorners'
   // order); uv the picture's part from its top-left and bottom-right.

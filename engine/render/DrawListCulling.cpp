@@ -143,11 +143,18 @@ bool DrawListCulling::Hidden(const DrawList& list, int clip, int first, int coun
   return false;
 }
 
-void DrawListCulling::AddCover(const DrawList& list, int clip, int first, const ClipRect& inner) {
+void DrawListCulling::AddCover(const DrawList& list, int clip, int first, const ClipRect& inner,
+                               const ClipRect& screen) {
   ClipRect r;
   if (_covers.size() >= kMaxCovers || !OpaqueRectangle(list, first, inner, &r)) return;
   if (clip >= 0) r = r.Intersect(list.clips[clip]);
-  r = {r.left + kMargin, r.bottom + kMargin, r.right - kMargin, r.top - kMargin};
+  // A side at or past the screen's edge covers everything beyond it too: no pixel lies there,
+  // so a backdrop as large as the screen hides what is as large as the screen.
+  constexpr float kFar = 1e30f;
+  r = {r.left <= screen.left ? -kFar : r.left + kMargin,
+       r.bottom <= screen.bottom ? -kFar : r.bottom + kMargin,
+       r.right >= screen.right ? kFar : r.right - kMargin,
+       r.top >= screen.top ? kFar : r.top - kMargin};
   if (!r.Empty()) _covers.push_back(r);
 }
 
@@ -179,7 +186,7 @@ int DrawListCulling::Cull(DrawList& list, const ClipRect& screen) {
         continue;
       }
       _keep[q] = true;
-      for (const ClipRect& inner : opaque) AddCover(list, item->clip, k, inner);
+      for (const ClipRect& inner : opaque) AddCover(list, item->clip, k, inner, screen);
     }
     int out = first;
     for (int q = 0; q < count / 6; ++q) {

@@ -42,7 +42,10 @@ void SceneDrawer::Draw(World& world, Renderer& renderer) {
   options.outside = {view.Scale(), 0, 0, view.Scale(), origin.x, h - origin.y};
   options.standIns = true;
   _builder->Build(world, options, _list);
-  if (_culling) _culler.Cull(_list, {0, 0, w, h});
+  if (_culling) {
+    _culler.Cull(_list, {0, 0, w, h});
+    _list.Compact();  // what is hidden changing under a cover is no change
+  }
   _pending = true;
   if (!_onDemand) Flush(renderer);
 }

@@ -63,5 +63,38 @@ TEST(SceneDrawerTest, AnUnchangedFrameIsNotDrawnAgain) {
   EXPECT_EQ(At(renderer->ReadPixels(), 32, 32), (std::array<int, 4>{0, 0, 255, 255}));
 }
 
+// What moves or changes under an opaque screen drawn over it (a menu animating under the
+// reading screen) does not draw the frame again; once uncovered it shows where it went.
+TEST(SceneDrawerTest, ChangesUnderAnOpaqueCoverAreNoChange) {
+  std::string why;
+  auto renderer = Renderer::Offscreen(64, 64, &why);
+  ASSERT_TRUE(renderer) << why;
+  static FontCache fonts(LANTERNFOLK_DATA_DIR "/fonts");
+  UiTestScene ui({64, 64});
+  auto& under = UiTestScene::Box(ui.canvasObject, "Under", {0, 0}, {2400, 2400}).AddComponent<Image>();
+  auto video = std::make_shared<Picture>();
+  video->width = video->height = 1;
+  video->rgba = {255, 0, 0, 255};
+  under.sprite = video;
+  auto& cover = UiTestScene::Box(ui.canvasObject, "Cover", {0, 0}, {0, 0}, {0, 0}, {1, 1}).AddComponent<Image>();
+  cover.color = {0, 0, 1, 1};
+  SceneDrawer drawer(fonts);
+  auto frame = [&] {
+    ui.Frame();
+    drawer.Draw(ui.world, *renderer);
+    return drawer.DrawnFrames();
+  };
+  const std::uint64_t drawn = frame();
+  under.Owner().Rect()->anchoredPosition = {30, 10};
+  EXPECT_EQ(frame(), drawn) << "moved under the cover";
+  video->rgba = {0, 255, 0, 255};
+  ++video->version;
+  EXPECT_EQ(frame(), drawn) << "written in place under the cover";
+  EXPECT_EQ(At(renderer->ReadPixels(), 32, 32), (std::array<int, 4>{0, 0, 255, 255}));
+  cover.Owner().SetActive(false);
+  EXPECT_EQ(frame(), drawn + 1) << "uncovered";
+  EXPECT_EQ(At(renderer->ReadPixels(), 32, 32), (std::array<int, 4>{0, 255, 0, 255}));
+}
+
 }  // namespace
 }  // namespace engine
