@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # CPU use of the app in a window under Xvfb, per state, against bare SDL floors.
-#   tools/measure/cpu.sh [BUILD_DIR] [SECONDS]
+#   tools/measure/cpu.sh [BUILD_DIR] [SECONDS] [STATES]
 # Each state is reached by a script; once it is, the process's user+system time is read from
-# /proc/PID/stat over SECONDS (default 30). Figures are % of one core.
+# /proc/PID/stat over SECONDS (default 30). Figures are % of one core. STATES picks some of
+# "floor menu reading paused-reading" (default all).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 seconds=${2:-30}
+states=" ${3:-floor menu reading paused-reading} "
 work=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 
@@ -25,6 +27,7 @@ ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 measure() {
   local name=$1 ready=$2
   shift 2
+  case "$states" in *" ${name%%:*} "*) ;; *) return 0 ;; esac
   "$@" >"$work/$name.log" 2>&1 &
   local pid=$!
   local waited=0
