@@ -3,7 +3,9 @@
 #   tools/measure/cpu.sh [BUILD_DIR] [SECONDS] [STATES]
 # Each state is reached by a script; once it is, the process's user+system time is read from
 # /proc/PID/stat over SECONDS (default 30). Figures are % of one core. STATES picks some of
-# "floor menu reading paused-reading" (default all).
+# "floor menu reading paused-reading" (default all). LANTERNFOLK and LANTERNFOLK_DATA name
+# another program and pack to measure (say, an older build kept aside), for figures taken
+# side by side under the same load.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -71,7 +73,8 @@ wait 2'
 run_app() {
   local name=$1 steps=$2
   printf '%s\nscreenshot %s\nwait 100000\n' "$steps" "$name" >"$work/$name.txt"
-  measure "$name" "$work/shots/$name.png" "$build/lanternfolk" --user-dir "$work/user-$name" \
+  measure "$name" "$work/shots/$name.png" "${LANTERNFOLK:-$build/lanternfolk}" \
+    ${LANTERNFOLK_DATA:+--data "$LANTERNFOLK_DATA"} --user-dir "$work/user-$name" \
     --screenshot-dir "$work/shots" --script "$work/$name.txt"
 }
 run_app menu 'wait 8'
