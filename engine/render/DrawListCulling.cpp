@@ -166,6 +166,10 @@ int DrawListCulling::Cull(DrawList& list, const ClipRect& screen) {
   for (auto item = list.items.rbegin(); item != list.items.rend(); ++item) {
     if (item->indexCount <= 0) continue;
     const int first = item->firstIndex, count = item->indexCount;
+    const std::vector<ClipRect>& opaque = OpaqueBoxes(item->picture);
+    item->opaque = opaque.size() == 1 && opaque[0] == ClipRect{0, 0, 1, 1};
+    for (int k = first; item->opaque && k < first + count; ++k)
+      item->opaque = list.vertices[list.indices[k]].color.a >= 1.0f;
     bool quads = count % 6 == 0;
     for (int k = first; quads && k < first + count; k += 6) quads = IsQuad(list, k);
     if (!quads) {
@@ -177,7 +181,6 @@ int DrawListCulling::Cull(DrawList& list, const ClipRect& screen) {
       continue;
     }
     // Panels of one colour share an item: each rectangle is judged, the last drawn first.
-    const std::vector<ClipRect>& opaque = OpaqueBoxes(item->picture);
     _keep.assign(static_cast<std::size_t>(count / 6), false);
     for (int q = count / 6 - 1; q >= 0; --q) {
       const int k = first + q * 6;

@@ -16,7 +16,8 @@ class Picture;
 // full alpha). Rectangles are judged one by one,
 // other shapes by their item; what is dropped loses its indices, items keep their place. The
 // test is conservative: what is dropped lies a pixel inside the rectangle that covers it
-// (sides of it at the screen's edge reach beyond, where no pixel is).
+// (sides of it at the screen's edge reach beyond, where no pixel is). Items that draw only
+// opaque pixels are marked so.
 class DrawListCulling {
  public:
   // How many rectangles and other items were dropped.

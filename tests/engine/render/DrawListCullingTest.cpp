@@ -114,6 +114,33 @@ TEST(DrawListCullingTest, DropsOnlyWhatAnOpaqueRectangleDrawnLaterWhollyCovers) 
   }
 }
 
+// Only items whose every pixel is opaque are marked to be drawn without blending.
+TEST(DrawListCullingTest, MarksItemsThatDrawOnlyOpaquePixels) {
+  const struct {
+    const char* name;
+    std::shared_ptr<Picture> picture;
+    float alpha;
+    bool opaque;
+  } cases[] = {
+      {"a plain colour", nullptr, 1, true},
+      {"an opaque picture", Solid(255), 1, true},
+      {"a picture with one clear pixel", Solid(254), 1, false},
+      {"a rounded panel", Rounded(), 1, false},
+      {"a faded plain colour", nullptr, 0.99f, false},
+      {"a faded opaque picture", Solid(255), 0.5f, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawList list;
+    list.AddQuad(c.picture, Rect(20, 20, 40, 40), {0, 0}, {1, 1}, {1, 1, 1, c.alpha}, -1);
+    list.AddQuad(c.picture, Rect(50, 20, 70, 40), {0, 0}, {1, 1}, {1, 1, 1, 1}, -1);
+    DrawListCulling culling;
+    culling.Cull(list, {0, 0, 100, 100});
+    ASSERT_EQ(list.items.size(), 1u);
+    EXPECT_EQ(list.items[0].opaque, c.opaque);
+  }
+}
+
 // A cover below an item hides nothing of it, and a picture made clear in place is no cover.
 TEST(DrawListCullingTest, OrderAndPictureChangesAreRespected) {
   const auto picture = Solid(255);
