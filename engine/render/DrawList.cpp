@@ -16,6 +16,33 @@ void DrawList::Clear() {
   clips.clear();
 }
 
+void DrawList::Compact() {
+  std::vector<int> moved(vertices.size(), -1);
+  std::vector<DrawVertex> keptVertices;
+  std::vector<int> keptIndices;
+  keptVertices.reserve(vertices.size());
+  keptIndices.reserve(indices.size());
+  std::size_t out = 0;
+  for (DrawItem& item : items) {
+    if (item.indexCount <= 0) continue;
+    const int first = static_cast<int>(keptIndices.size());
+    for (int k = item.firstIndex; k < item.firstIndex + item.indexCount; ++k) {
+      int& to = moved[static_cast<std::size_t>(indices[k])];
+      if (to < 0) {
+        to = static_cast<int>(keptVertices.size());
+        keptVertices.push_back(vertices[static_cast<std::size_t>(indices[k])]);
+      }
+      keptIndices.push_back(to);
+    }
+    item.firstIndex = first;
+    if (&items[out] != &item) items[out] = std::move(item);
+    ++out;
+  }
+  items.resize(out);
+  vertices.swap(keptVertices);
+  indices.swap(keptIndices);
+}
+
 int DrawList::AddClip(const ClipRect& clip) {
   if (!clips.empty() && clips.back() == clip) return static_cast<int>(clips.size()) - 1;
   clips.push_back(clip);

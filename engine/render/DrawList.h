@@ -31,6 +31,9 @@ struct DrawItem {
   std::shared_ptr<const Picture> picture;
   int clip = -1;  // index into DrawList::clips, -1 for none
   int firstIndex = 0, indexCount = 0;
+  // Every pixel it draws is opaque (set by culling): it may be drawn without blending, which a
+  // software rasteriser does several times faster.
+  bool opaque = false;
 };
 
 // One frame's drawing, in order: what the scene walk produces and the renderer executes.
@@ -44,6 +47,9 @@ class DrawList {
   std::vector<ClipRect> clips;
 
   void Clear();
+  // Keeps only what items draw: empty items go, and vertices and indices nobody uses, so two
+  // lists that draw the same compare the same.
+  void Compact();
   int AddClip(const ClipRect& clip);
   // Corners in order bottom-left, top-left, top-right, bottom-right (Layout::WorldCorners'
   // order); uv the picture's part from its top-left and bottom-right.

@@ -143,11 +143,18 @@ bool DrawListCulling::Hidden(const DrawList& list, int clip, int first, int coun
   return false;
 }
 
-void DrawListCulling::AddCover(const DrawList& list, int clip, int first, const ClipRect& inner) {
+void DrawListCulling::AddCover(const DrawList& list, int clip, int first, const ClipRect& inner,
+                               const ClipRect& screen) {
   ClipRect r;
   if (_covers.size() >= kMaxCovers || !OpaqueRectangle(list, first, inner, &r)) return;
   if (clip >= 0) r = r.Intersect(list.clips[clip]);
-  r = {r.left + kMargin, r.bottom + kMargin, r.right - kMargin, r.top - kMargin};
+  // A side at or past the screen's edge covers everything beyond it too: no pixel lies there,
+  // so a backdrop as large as the screen hides what is as large as the screen.
+  constexpr float kFar = 1e30f;
+  r = {r.left <= screen.left ? -kFar : r.left + kMargin,
+       r.bottom <= screen.bottom ? -kFar : r.bottom + kMargin,
+       r.right >= screen.right ? kFar : r.right - kMargin,
+       r.top >= screen.top ? kFar : r.top - kMargin};
   if (!r.Empty()) _covers.push_back(r);
 }
 
@@ -159,6 +166,7 @@ int DrawListCulling::Cull(DrawList& list, const ClipRect& screen) {
   for (auto item = list.items.rbegin(); item != list.items.rend(); ++item) {
     if (item->indexCount <= 0) continue;
     const int first = item->firstIndex, count = item->indexCount;
+    item->opaque = false;
     bool quads = count % 6 == 0;
     for (int k = first; quads && k < first + count; k += 6) quads = IsQuad(list, k);
     if (!quads) {
@@ -182,7 +190,7 @@ int DrawListCulling::Cull(DrawList& list, const ClipRect& screen) {
       }
       _keep[q] = true;
       if (!opaque) opaque = &OpaqueBoxes(item->picture);
-      for (const ClipRect& inner : *opaque) AddCover(list, item->clip, k, inner);
+      for (const ClipRect& inner : *opaque) AddCover(list, item->clip, k, inner, screen);
     }
     int out = first;
     for (int q = 0; q < count / 6; ++q) {
@@ -192,6 +200,10 @@ int DrawListCulling::Cull(DrawList& list, const ClipRect& screen) {
       out += 6;
     }
     item->indexCount = out - first;
+    // Wholly opaque, drawn at full alpha: no blending needed.
+    item->opaque = opaque && opaque->size() == 1 && (*opaque)[0] == ClipRect{0, 0, 1, 1};
+    for (int k = first; item->opaque && k < first + item->indexCount; ++k)
+      item->opaque = list.vertices[list.indices[k]].color.a >= 1.0f;
   }
   return dropped;
 }

@@ -325,6 +325,8 @@ void Renderer::Draw(const DrawList& list) {
     if (!texture) continue;
     // SDL's software triangle filler reads past the end of large scaled-down textures
     // (SDL 2.26); its copy path does not, so rectangles go that way there.
+    SDL_SetTextureBlendMode(texture, item.opaque ? SDL_BLENDMODE_NONE
+                                                 : static_cast<SDL_BlendMode>(_blendMode));
     if (_software && CopyRectangle(texture, list, item)) continue;
     SDL_RenderGeometry(_renderer, texture, verts.data(), static_cast<int>(verts.size()),
                        list.indices.data() + item.firstIndex, item.indexCount);

@@ -26,6 +26,8 @@ class World;
 // Only what can be seen is drawn: items hidden under opaque rectangles are culled, a frame
 // whose list is the same as the last one drawn on that renderer is not drawn again (the
 // renderer keeps showing it), and while not shown (a minimised window) nothing is built.
+// On screen, a frame that differs from the one showing by less than any pixel can show
+// (under half a pixel, half a colour step) waits until the change adds up or stops.
 class SceneDrawer {
  public:
   explicit SceneDrawer(FontCache& fonts);
@@ -51,7 +53,8 @@ class SceneDrawer {
   std::uint64_t DrawnFrames() const { return _drawnFrames; }
 
  private:
-  bool SameAsDrawn(const Renderer& renderer) const;
+  bool SameAsDrawn(const Renderer& renderer);
+  std::uint64_t ListHash() const;
   void Remember(const Renderer& renderer);
 
   std::unique_ptr<DrawListBuilder> _builder;
@@ -70,6 +73,7 @@ class SceneDrawer {
   const Renderer* _drawnOn = nullptr;
   std::uint64_t _drawnFrame = 0;
   int _drawnWidth = 0, _drawnHeight = 0;
+  std::uint64_t _builtHash = 0;  // the last frame left undrawn while it moved
 };
 
 }  // namespace engine

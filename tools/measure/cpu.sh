@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # CPU use of the app in a window under Xvfb, per state, against bare SDL floors.
-#   tools/measure/cpu.sh [BUILD_DIR] [SECONDS]
+#   tools/measure/cpu.sh [BUILD_DIR] [SECONDS] [STATES]
 # Each state is reached by a script; once it is, the process's user+system time is read from
-# /proc/PID/stat over SECONDS (default 30). Figures are % of one core.
+# /proc/PID/stat over SECONDS (default 30). Figures are % of one core. STATES picks some of
+# "floor menu reading paused-reading" (default all). LANTERNFOLK and LANTERNFOLK_DATA name
+# another program and pack to measure (say, an older build kept aside), for figures taken
+# side by side under the same load.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 seconds=${2:-30}
+states=" ${3:-floor menu reading paused-reading} "
 work=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 
@@ -25,6 +29,7 @@ ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 measure() {
   local name=$1 ready=$2
   shift 2
+  case "$states" in *" ${name%%:*} "*) ;; *) return 0 ;; esac
   "$@" >"$work/$name.log" 2>&1 &
   local pid=$!
   local waited=0
@@ -68,7 +73,8 @@ wait 2'
 run_app() {
   local name=$1 steps=$2
   printf '%s\nscreenshot %s\nwait 100000\n' "$steps" "$name" >"$work/$name.txt"
-  measure "$name" "$work/shots/$name.png" "$build/lanternfolk" --user-dir "$work/user-$name" \
+  measure "$name" "$work/shots/$name.png" "${LANTERNFOLK:-$build/lanternfolk}" \
+    ${LANTERNFOLK_DATA:+--data "$LANTERNFOLK_DATA"} --user-dir "$work/user-$name" \
     --screenshot-dir "$work/shots" --script "$work/$name.txt"
 }
 run_app menu 'wait 8'

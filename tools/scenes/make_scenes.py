@@ -669,6 +669,8 @@ class Main:
         card = self.canvas.add(Node("Card", rect=stretch(), active=False, comps=[
             Comp("CanvasGroup"), Comp("UiTransitionEffect")]))
         self.card_node = card
+        # The panel's rounded corners show this, not the menu, so a covered menu draws nothing.
+        card.add(Node("Backdrop", rect=stretch(), comps=[image(color=INK, raycast=False)]))
         self.card_bg = card.add(Node("Background", rect=stretch(), comps=[
             image("pictures/ui/panel.svg", raycast=True), Comp("CanvasGroup"), Comp("Fader")]))
         self.card_top_target = card.add(Node("TopTarget", rect=rect(
@@ -777,6 +779,7 @@ class Main:
         ts = self.canvas.add(Node("TextScreen", rect=stretch(), active=False, comps=[
             Comp("CanvasGroup", alpha=0.0)]))
         self.ts = ts
+        ts.add(Node("Backdrop", rect=stretch(), comps=[image(color=INK, raycast=False)]))
         reading = ts.add(Node("Reading", rect=stretch(), comps=[
             image("pictures/ui/panel.svg", raycast=True), Comp("CanvasGroup")]))
         self.reading = reading

@@ -13,6 +13,7 @@
 #include "engine/render/DrawListBuilder.h"
 #include "engine/render/DrawListCulling.h"
 #include "engine/render/FontCache.h"
+#include "engine/runtime/SceneDrawer.h"
 #include "engine/runtime/Renderer.h"
 #include "engine/scene/Scenes.h"
 #include "engine/ui/Button.h"
@@ -97,6 +98,45 @@ TEST_F(MainSceneCullingTest, TheMenuTheCardAndTheReadingScreenDrawTheSame) {
   ASSERT_TRUE(StepUntilActive("Canvas/TextScreen"));
   Steps(120);
   EXPECT_GT(ExpectSamePixels(), 0) << "the reading screen covers the menu";
+}
+
+// A paused reading screen over the animated menu is drawn once and then left on screen; the
+// menu shows moving again once the screens over it are closed.
+TEST_F(MainSceneCullingTest, APausedReadingScreenIsNotRedrawnAndTheMenuMovesOnOnceUncovered) {
+  ASSERT_TRUE(renderer) << why;
+  Steps(400);
+  auto* controller = World::FindFirst<StoryController>();
+  ASSERT_TRUE(controller);
+  controller->LoadStory("RedHat");
+  ASSERT_TRUE(StepUntilActive("Canvas/Card"));
+  Steps(240);
+  auto press = [](const char* path) {
+    SceneObject* o = World::Find(path);
+    ASSERT_TRUE(o && o->ActiveInHierarchy() && o->GetComponent<Button>()) << path;
+    o->GetComponent<Button>()->onClick.Invoke();
+  };
+  press("Canvas/Card/Play");
+  ASSERT_TRUE(StepUntilActive("Canvas/TextScreen/Reading/ScrollMode/Controls/AutoScrollStop"));
+  Steps(180);
+  press("Canvas/TextScreen/Reading/ScrollMode/Controls/AutoScrollStop");
+  Steps(120);
+
+  SceneDrawer drawer(fonts);
+  auto drawn = [&](int frames) {
+    const std::uint64_t before = drawer.DrawnFrames();
+    for (int i = 0; i < frames; ++i) {
+      world.Step(kFrame);
+      drawer.Draw(world, *renderer);
+    }
+    return drawer.DrawnFrames() - before;
+  };
+  EXPECT_EQ(drawn(120), 1u) << "the sky drifts on under the paused reading screen";
+  press("Canvas/TextScreen/Close");
+  Steps(240);  // back on the card
+  press("Canvas/Card/Back");
+  Steps(240);
+  ASSERT_FALSE(World::Find("Canvas/TextScreen") || World::Find("Canvas/Card")) << "closed";
+  EXPECT_GE(drawn(60), 55u) << "the uncovered menu animates";
 }
 
 }  // namespace

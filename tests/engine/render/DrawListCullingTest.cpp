@@ -83,6 +83,12 @@ TEST(DrawListCullingTest, DropsOnlyWhatAnOpaqueRectangleDrawnLaterWhollyCovers) 
        under,
        1,
        false},
+      {"as large as the screen, under a backdrop as large", Cover{nullptr, Rect(0, 0, 100, 100), 1, {}},
+       Rect(0, 0, 100, 100), 1, true},
+      {"past the screen's edge, under a backdrop beyond it",
+       Cover{opaque, Rect(-30, -30, 130, 130), 1, {}}, Rect(-20, 10, 40, 110), 1, true},
+      {"as large as the screen, under a backdrop short of one edge",
+       Cover{nullptr, Rect(0, 0, 100, 99.5f), 1, {}}, Rect(0, 0, 100, 100), 1, false},
       {"under a cover clipped around it",
        Cover{nullptr, Rect(0, 0, 100, 100), 1, ClipRect{10, 10, 50, 50}},
        under,
@@ -105,6 +111,33 @@ TEST(DrawListCullingTest, DropsOnlyWhatAnOpaqueRectangleDrawnLaterWhollyCovers) 
     if (c.cover) {
       EXPECT_EQ(list.items[1].indexCount, 6) << "a cover is always drawn";
     }
+  }
+}
+
+// Only items whose every pixel is opaque are marked to be drawn without blending.
+TEST(DrawListCullingTest, MarksItemsThatDrawOnlyOpaquePixels) {
+  const struct {
+    const char* name;
+    std::shared_ptr<Picture> picture;
+    float alpha;
+    bool opaque;
+  } cases[] = {
+      {"a plain colour", nullptr, 1, true},
+      {"an opaque picture", Solid(255), 1, true},
+      {"a picture with one clear pixel", Solid(254), 1, false},
+      {"a rounded panel", Rounded(), 1, false},
+      {"a faded plain colour", nullptr, 0.99f, false},
+      {"a faded opaque picture", Solid(255), 0.5f, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawList list;
+    list.AddQuad(c.picture, Rect(20, 20, 40, 40), {0, 0}, {1, 1}, {1, 1, 1, c.alpha}, -1);
+    list.AddQuad(c.picture, Rect(50, 20, 70, 40), {0, 0}, {1, 1}, {1, 1, 1, 1}, -1);
+    DrawListCulling culling;
+    culling.Cull(list, {0, 0, 100, 100});
+    ASSERT_EQ(list.items.size(), 1u);
+    EXPECT_EQ(list.items[0].opaque, c.opaque);
   }
 }
 
