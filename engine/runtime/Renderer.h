@@ -39,8 +39,18 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  int Width() const { return _width; }  // output pixels
+  // The game's screen in pixels: the whole output, or with SetFitCanvas the canvas-shaped
+  // part of it the game is shown in.
+  int Width() const { return _width; }
   int Height() const { return _height; }
+  // The whole output (window or image), bars included.
+  int OutputWidth() const { return _outWidth; }
+  int OutputHeight() const { return _outHeight; }
+  // Where the game's screen lies in the output.
+  const CanvasView::PixelRect& Screen() const { return _fit; }
+  // On: the game is shown whole at the canvas's shape in any output, centred, and the spare
+  // sides are filled with the frame's background. Off (the default): the game has it all.
+  void SetFitCanvas(bool fit);
   // Where the reference canvas sits, for what is drawn outside any UI canvas.
   const CanvasView& View() const { return _view; }
   // The SDL render driver in use: "opengl", "software", ...
@@ -51,14 +61,14 @@ class Renderer {
   // Frames begun so far: a frame drawn by someone else changes it.
   std::uint64_t Frames() const { return _frame; }
 
-  // Starts a frame with the whole output filled with `background`.
+  // Starts a frame with the whole output filled with `background`, bars included.
   void BeginFrame(Color background);
   // The list's triangles, in order, over what is there. Positions are screen pixels, y up,
   // for a screen of the output's size.
   void Draw(const DrawList& list);
   // Finishes the frame and shows it in the window, if any.
   void EndFrame();
-  // The last finished frame; empty before the first.
+  // The last finished frame, the whole output; empty before the first.
   Pixels ReadPixels();
 
   // For measuring against bare SDL calls.
@@ -103,6 +113,9 @@ class Renderer {
   bool _software = false;
   int _blendMode = 0;  // SDL_BlendMode for pictures
   int _width = 0, _height = 0;
+  int _outWidth = 0, _outHeight = 0;
+  bool _fitCanvas = false;
+  CanvasView::PixelRect _fit;
   CanvasView _view{1, 1};
   bool _drawn = false;
   std::uint64_t _frame = 0;

@@ -990,6 +990,19 @@ class Main:
         self.wire_menu_states()
         self.wire_legacy()
         self.wire_misc()
+        self.wire_keys()
+
+    def wire_keys(self):
+        # Each key presses the first of its buttons a tap could press: the topmost screen's.
+        keys = self.platform.comp("EscapeHandler").fields
+        keys["backButtons"] = [Ref(b) for b in (
+            self.debug_close, self.lang_dim, self.pv_close, self.text_close_older,
+            self.text_close, self.card_back, self.back_to_planets, self.list_back)]
+        keys["previousButtons"] = [Ref(self.slide_prev)]
+        keys["nextButtons"] = [Ref(self.slide_next)]
+        keys["pauseButtons"] = [Ref(b) for b in (self.auto_stop, self.auto_run, self.slide_waves,
+                                                 self.slide_silence)]
+        keys["carousels"] = [Ref(self.ru_snap), Ref(self.en_snap)]
 
     def load_bindings(self, tale):
         slides = tale in SLIDE_TALES
