@@ -137,7 +137,9 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool"})
       if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
-    out = fs::path(LANTERNFOLK_BINARY).parent_path() / "window";
+    // One folder per test: they may run side by side.
+    out = fs::path(LANTERNFOLK_BINARY).parent_path() / "window" /
+          ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(out);
     fs::create_directories(out / "user");
     logFile = out / "run.log";
