@@ -104,6 +104,7 @@ Renderer::~Renderer() {
   for (auto& [key, c] : _textures) Release(c);
   if (_white) SDL_DestroyTexture(_white);
   if (_target) SDL_DestroyTexture(_target);
+  if (_capture) SDL_DestroyTexture(_capture);
   if (_renderer) SDL_DestroyRenderer(_renderer);
   if (_surface) SDL_FreeSurface(_surface);
   if (_hiddenWindow) SDL_DestroyWindow(_hiddenWindow);
@@ -153,11 +154,13 @@ bool Renderer::FitOutput(std::string* error) {
     _view = CanvasView(_width, _height);
     ++_frame;  // what was drawn before no longer stands for this output
   }
-  if (w == _outWidth && h == _outHeight && (_target || _surface)) return true;
+  const bool ready = _window || _target || _surface;
+  if (w == _outWidth && h == _outHeight && ready) return true;
   _outWidth = w;
   _outHeight = h;
   _drawn = false;
-  if (_surface) return true;
+  // A window is drawn straight into; a frame is kept only when someone reads it.
+  if (_surface || _window) return true;
   if (_target) SDL_DestroyTexture(_target);
   _target = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!_target) {
@@ -179,7 +182,15 @@ void Renderer::FitWindow() {
 void Renderer::BeginFrame(Color background) {
   if (_window) FitOutput(nullptr);
   ++_frame;
-  if (_target) SDL_SetRenderTarget(_renderer, _target);
+  if (_window) {
+    _replay.clear();
+    _replayBackground = background;
+  }
+  StartOutput(_target, background);
+}
+
+void Renderer::StartOutput(SDL_Texture* target, Color background) {
+  SDL_SetRenderTarget(_renderer, target);
   SDL_RenderSetViewport(_renderer, nullptr);
   SDL_RenderSetClipRect(_renderer, nullptr);
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
@@ -294,6 +305,11 @@ SDL_Texture* Renderer::Texture(const std::shared_ptr<const Picture>& picture) {
 }
 
 void Renderer::Draw(const DrawList& list) {
+  if (_window) _replay.push_back(list);
+  DrawInto(list);
+}
+
+void Renderer::DrawInto(const DrawList& list) {
   if (list.items.empty()) return;
   auto& verts = _scratch->vertices;
   verts.resize(list.vertices.size());
@@ -421,15 +437,31 @@ void Renderer::EndFrame() {
     SDL_RenderFlush(_renderer);
     return;
   }
-  SDL_SetRenderTarget(_renderer, nullptr);
-  SDL_RenderCopy(_renderer, _target, nullptr, nullptr);
   SDL_RenderPresent(_renderer);
 }
 
 Pixels Renderer::ReadPixels() {
   Pixels out;
   if (!_drawn) return out;
-  if (_target) SDL_SetRenderTarget(_renderer, _target);
+  SDL_Texture* from = _target;
+  if (_window) {
+    // What the window shows is gone once presented: the frame is drawn again, off screen.
+    if (_capture && (_captureWidth != _outWidth || _captureHeight != _outHeight)) {
+      SDL_DestroyTexture(_capture);
+      _capture = nullptr;
+    }
+    if (!_capture) {
+      _capture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                   _outWidth, _outHeight);
+      _captureWidth = _outWidth;
+      _captureHeight = _outHeight;
+    }
+    if (!_capture) return out;
+    StartOutput(_capture, _replayBackground);
+    for (const DrawList& list : _replay) DrawInto(list);
+    from = _capture;
+  }
+  if (from) SDL_SetRenderTarget(_renderer, from);
   SDL_RenderSetViewport(_renderer, nullptr);
   out.width = _outWidth;
   out.height = _outHeight;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/DrawList.h"
 #include "engine/runtime/CanvasView.h"
 #include "engine/runtime/Pixels.h"
 
@@ -21,8 +22,10 @@ class DrawList;
 struct DrawItem;
 class Picture;
 
-// Executes draw lists with SDL, the same way into a window or into memory. Frames are drawn
-// into a target texture first, so the last finished frame can be read back at any time.
+// Executes draw lists with SDL, the same way into a window or into memory. A window is drawn
+// into straight, with no copy of the whole frame; reading its last frame back draws that
+// frame again into a texture. Offscreen, frames are drawn into a target texture (or a
+// surface) that is read back.
 //
 // Offscreen it prefers SDL's offscreen video driver with an OpenGL renderer (Mesa's CPU
 // rasteriser where there is no GPU) and falls back to SDL's software renderer; setting
@@ -93,6 +96,10 @@ class Renderer {
   };
   Renderer() = default;
   bool Setup(std::string* error);
+  // Makes `target` (null: the window) the output, filled with `background`, the game's
+  // screen its viewport.
+  void StartOutput(SDL_Texture* target, Color background);
+  void DrawInto(const DrawList& list);
   bool FitOutput(std::string* error);
   bool Upload(Cached& c, const Picture& p);
   // Draws a textured rectangle (any rotation) as a copy; false when the item is no rectangle.
@@ -108,6 +115,11 @@ class Renderer {
   SDL_Renderer* _renderer = nullptr;
   SDL_Texture* _target = nullptr;
   SDL_Texture* _white = nullptr;  // plain-colour triangles use it
+  // A window's last frame, to draw again when it is read back.
+  std::vector<DrawList> _replay;
+  Color _replayBackground;
+  SDL_Texture* _capture = nullptr;
+  int _captureWidth = 0, _captureHeight = 0;
   std::string _backend;
   bool _premultiplied = false;
   bool _software = false;

@@ -272,6 +272,42 @@ TEST_F(WindowTest, DragTurnsThePageAndPlayOpensTheTaleCard) {
   EXPECT_FALSE(LogHas("[error]")) << Log();
 }
 
+// The window is drawn into straight, and a script's screenshot still shows the last frame,
+// the whole window with its bars.
+TEST_F(WindowTest, AScriptScreenshotInAWindowShowsTheFrameWithItsBars) {
+  testsupport::XServer xvfb({"-screen", "0", "1280x1080x24"}, (out / "xvfb.log").string(),
+                            Limit(60s));
+  ASSERT_TRUE(xvfb.Ready()) << "Xvfb did not come up: " << ReadAll(out / "xvfb.log");
+  display = xvfb.Display();
+  {
+    std::ofstream script(out / "shot.txt");
+    script << "wait 3\nscreenshot menu\nquit\n";
+  }
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  Child app({LANTERNFOLK_BINARY, "--scene", "main", "--size", "1000x700", "--seconds",
+             std::to_string(Limit(120s).count() / 1000), "--data", LANTERNFOLK_DATA_DIR,
+             "--user-dir", (out / "user").string(), "--log", logFile.string(), "--script",
+             (out / "shot.txt").string(), "--screenshot-dir", out.string()},
+            Environment({"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "LANG", "LC_MESSAGES"},
+                        {"DISPLAY=" + display, "LC_ALL=en_US.UTF-8", "SDL_AUDIODRIVER=dummy",
+                         std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                             "detect_leaks=0"}),
+            out / "run.err");
+  ASSERT_GT(app.Pid(), 0);
+  ASSERT_TRUE(app.Exited(Limit(90s))) << Log();
+  ASSERT_EQ(app.Status(), 0) << Log() << ReadAll(out / "run.err");
+  ASSERT_TRUE(LogHas("in a window at 1000x700, the game 394x700")) << Log();
+  const fs::path png = out / "menu.png";
+  ASSERT_TRUE(fs::exists(png));
+  const auto size = Output("identify -format '%wx%h' " + png.string());
+  EXPECT_EQ(size.value_or("?"), "1000x700");
+  const auto bar = Pixel(png, 0, 350);
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(Pixel(png, 302, 10), bar);
+  EXPECT_EQ(Pixel(png, 697, 690), bar);
+  EXPECT_NE(Pixel(png, 500, 100), bar);  // the sky
+}
+
 // In a tall, a wide and a nearly square window the whole 9:16 menu shows between bars of
 // one colour, and taps at the top, the middle and the bottom of the canvas land, mapped
 // through the same fit; the keys go back, turn the page and close the card.
