@@ -401,6 +401,14 @@ TEST_F(WindowTest, AnyWindowShowsTheWholeCanvasAndTheKeysGetAround) {
     Settle(1s);
     EXPECT_EQ(LogCount("key escape"), before) << Log();
 
+    // F11 and Alt+Enter switch fullscreen (here, with no window manager to grant it, the
+    // request is all there is to see); the game is not handed either key.
+    ASSERT_TRUE(Key(window, "F11"));
+    ASSERT_TRUE(WaitLog("window: fullscreen", Limit(20s))) << Log();
+    ASSERT_TRUE(Key(window, "alt+Return"));
+    ASSERT_TRUE(WaitLog("window: fullscreen off", Limit(20s))) << Log();
+    EXPECT_FALSE(LogHas("key return:")) << Log();
+
     kill(app->Pid(), SIGTERM);
     ASSERT_TRUE(app->Exited(Limit(20s))) << "the program did not end on SIGTERM";
     EXPECT_FALSE(LogHas("[error]")) << Log();
