@@ -44,7 +44,6 @@ bool IsSet(const char* name) {
   return v && *v;
 }
 
-
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(int width, int height, std::string* error) {
