@@ -14,6 +14,7 @@
 #include "app/screens/ThirdScreenFlat.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/media/AudioSource.h"
 
@@ -276,7 +277,18 @@ void StoryViewer::FollowTheTextToRest() {
   m->SetVoiceTime(1 - s->value);
 }
 
+void StoryViewer::OnWheel() {
+  constexpr double kRest = 0.35;  // seconds without a turn that end the gesture
+  if (!_wheeling) OnPointerDown();
+  _wheeling = true;
+  _wheelRestsAt = engine::Time::UnscaledTime() + kRest;
+}
+
 void StoryViewer::OnFixedStep() {
+  if (_wheeling && engine::Time::UnscaledTime() >= _wheelRestsAt) {
+    _wheeling = false;
+    OnPointerUp();
+  }
   FollowTheTextToRest();
   if (!autoScroll) return;
   MusicManager* m = MusicManager::inst.Get();
@@ -316,6 +328,7 @@ void StoryViewer::Describe(engine::TypeBuilder<StoryViewer>& t) {
   t.Operation("UnmuteMusic", &StoryViewer::UnmuteMusic);
   t.Operation("OnPointerDown", &StoryViewer::OnPointerDown);
   t.Operation("OnPointerUp", &StoryViewer::OnPointerUp);
+  t.Operation("OnWheel", &StoryViewer::OnWheel);
 }
 
 ENGINE_REGISTER_TYPE(StoryViewer);

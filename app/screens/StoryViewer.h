@@ -59,6 +59,9 @@ class StoryViewer : public engine::Component {
   // the release moves the voice to what the text shows and restores the rest.
   void OnPointerDown();
   void OnPointerUp();
+  // The mouse wheel over the text: a turn or a run of turns counts as one short drag, let go
+  // once the wheel has rested a moment.
+  void OnWheel();
 
   // The reading-music volume of a tale, by the asset name of its record.
   static float ThirdScreenMusicVolume(const std::string& taleId);
@@ -85,6 +88,8 @@ class StoryViewer : public engine::Component {
   // The last tale Init prepared, for reading a tale with slides as text and back.
   std::shared_ptr<const Story> _story;
   bool _voiceAwaitsRest = false;
+  bool _wheeling = false;
+  double _wheelRestsAt = 0;  // unscaled time
 
   bool _privAutoScroolState = false;
   bool _voiceWasMuted = false;

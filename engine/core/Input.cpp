@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <stdexcept>
@@ -22,6 +23,7 @@ struct State {
   std::vector<HeldOver> heldOver;  // in arrival order
   std::set<std::string, std::less<>> keys, keysDown, keysUp;
   Vec2 mousePosition;
+  Vec2 scroll;
   std::uint8_t buttons = 0, buttonsDown = 0, buttonsUp = 0;
 };
 
@@ -70,6 +72,7 @@ bool Input::GetKeyDown(std::string_view name) { return HasKey(TheState().keysDow
 bool Input::GetKeyUp(std::string_view name) { return HasKey(TheState().keysUp, name); }
 
 Vec2 Input::MousePosition() { return TheState().mousePosition; }
+Vec2 Input::MouseScrollDelta() { return TheState().scroll; }
 bool Input::GetMouseButton(int button) { return TheState().buttons & ButtonBit(button); }
 bool Input::GetMouseButtonDown(int button) { return TheState().buttonsDown & ButtonBit(button); }
 bool Input::GetMouseButtonUp(int button) { return TheState().buttonsUp & ButtonBit(button); }
@@ -84,6 +87,7 @@ void Input::BeginFrame() {
   s.keysDown.clear();
   s.keysUp.clear();
   s.buttonsDown = s.buttonsUp = 0;
+  s.scroll = {};
   auto heldOver = std::move(s.heldOver);
   s.heldOver.clear();
   for (const auto& e : heldOver) FeedTouch(e.fingerId, e.phase, e.position);
@@ -147,6 +151,10 @@ void Input::FeedKey(std::string_view name, bool down) {
 }
 
 void Input::FeedMousePosition(Vec2 position) { TheState().mousePosition = position; }
+
+void Input::FeedMouseScroll(Vec2 notches) {
+  if (std::isfinite(notches.x) && std::isfinite(notches.y)) TheState().scroll += notches;
+}
 
 void Input::FeedMouseButton(int button, bool down) {
   auto& s = TheState();

@@ -35,6 +35,8 @@ class Input {
   static bool GetKeyUp(std::string_view name);    // released this frame
 
   static Vec2 MousePosition();
+  // The wheel's turn this frame in notches; y > 0 away from the user (scroll up), x > 0 right.
+  static Vec2 MouseScrollDelta();
   // Buttons 0 (left), 1 (right), 2 (middle), up to 7; others are never pressed.
   static bool GetMouseButton(int button);
   static bool GetMouseButtonDown(int button);
@@ -50,6 +52,8 @@ class Input {
   static void FeedKey(std::string_view name, bool down);
   static void FeedMousePosition(Vec2 position);
   static void FeedMouseButton(int button, bool down);
+  // Adds to this frame's wheel turn.
+  static void FeedMouseScroll(Vec2 notches);
 
   // Nothing down, nothing held over.
   static void Reset();

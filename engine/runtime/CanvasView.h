@@ -8,6 +8,12 @@ namespace engine {
 // with bars on the spare sides.
 class CanvasView {
  public:
+  // Whole output pixels (origin top-left, y down).
+  struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelRect&) const = default;
+  };
+
   static constexpr float kWidth = 1080;
   static constexpr float kHeight = 1920;
 
@@ -17,6 +23,10 @@ class CanvasView {
   // Output pixels of a canvas point, and back.
   Vec2 ToOutput(Vec2 canvas) const;
   Vec2 ToCanvas(Vec2 output) const;
+
+  // The largest whole-pixel rectangle of the canvas's shape inside an output, centred: what a
+  // window shows the game in, the rest being bars.
+  static PixelRect Fit(int outputWidth, int outputHeight);
 
  private:
   float _scale;

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -22,6 +24,7 @@
 #include "engine/core/World.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/PictureLoader.h"
+#include "engine/render/SvgFile.h"
 #include "engine/runtime/AudioOutput.h"
 #include "engine/runtime/Renderer.h"
 #include "engine/runtime/SceneDrawer.h"
@@ -101,6 +104,28 @@ struct RunScope {
     gLogToFile = false;
   }
 };
+
+// The pack's icon, else the bundled one; a window without it still works.
+void SetWindowIcon(Window& window, const std::string& dataDir, const std::string& bundledDir) {
+  constexpr const char* kIcon = "pictures/app-icon.svg";
+  fs::path file = fs::path(dataDir) / kIcon;
+  if (!fs::is_regular_file(file)) file = fs::path(bundledDir) / kIcon;
+  if (!fs::is_regular_file(file)) {
+    Log::Warning(fmt::format("window: no icon at '{}'", file.string()));
+    return;
+  }
+  try {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto picture = SvgFile::Decode(bytes, file.string());
+    // Task bars show icons of at most a few hundred pixels: 128 is plenty.
+    const float scale = picture && picture->width > 0 ? 128.0f / float(picture->width) : 1.0f;
+    const auto icon = scale < 1 ? SvgFile::Decode(bytes, file.string(), scale) : picture;
+    if (icon) window.SetIcon(*icon);
+  } catch (const SceneError& e) {
+    Log::Warning(fmt::format("window: icon not set: {}", e.what()));
+  }
+}
 
 }  // namespace
 
@@ -210,6 +235,7 @@ int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
   }
   Application::SetHeadless(headless);
   if (!headless) Application::SetOpener(AddressOpener::Open);
+  if (window) SetWindowIcon(*window, dataDir, bundledDataDir);
 
   std::unique_ptr<Renderer> renderer =
       window ? Renderer::ForWindow(window->Handle(), &why)
@@ -219,6 +245,9 @@ int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
     Complain(fmt::format("cannot draw: {}", why));
     return kFailed;
   }
+  if (window) window->SetSizeLimits();
+  // The game sees a screen of the canvas's shape, shown whole in any window or image size.
+  renderer->SetFitCanvas(true);
   Screen::SetSize(renderer->Width(), renderer->Height());
   PictureLoader::SetDrawScale(CanvasView(renderer->Width(), renderer->Height()).Scale());
   if (window) {
@@ -250,9 +279,10 @@ int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
     Complain(fmt::format("scene '{}' could not be loaded (the log says why)", sceneName));
     return kFailed;
   }
-  Log::Info(fmt::format("lanternfolk: running scene '{}' {} at {}x{} ({} drawing)", sceneName,
-                        headless ? "headless" : "in a window", renderer->Width(),
-                        renderer->Height(), renderer->Backend()));
+  Log::Info(fmt::format("lanternfolk: running scene '{}' {} at {}x{}, the game {}x{} ({} drawing)",
+                        sceneName, headless ? "headless" : "in a window", renderer->OutputWidth(),
+                        renderer->OutputHeight(), renderer->Width(), renderer->Height(),
+                        renderer->Backend()));
   world.AddSystem(FramePhase::Draw, [&] {
     if (window) drawer.FollowWindow(*window);  // sound goes on while minimised
     drawer.Draw(world, *renderer);

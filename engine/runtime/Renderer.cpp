@@ -59,8 +59,8 @@ std::unique_ptr<Renderer> Renderer::ForWindow(SDL_Window* window, std::string* e
 
 std::unique_ptr<Renderer> Renderer::Offscreen(int width, int height, std::string* error) {
   std::unique_ptr<Renderer> r(new Renderer());
-  r->_width = width;
-  r->_height = height;
+  r->_outWidth = width;
+  r->_outHeight = height;
   if (!OffscreenInSoftware()) {
     // Headless runs want the offscreen driver whatever the environment names; a window run
     // that already started video keeps its driver and just hides this window.
@@ -104,6 +104,7 @@ Renderer::~Renderer() {
   for (auto& [key, c] : _textures) Release(c);
   if (_white) SDL_DestroyTexture(_white);
   if (_target) SDL_DestroyTexture(_target);
+  if (_capture) SDL_DestroyTexture(_capture);
   if (_renderer) SDL_DestroyRenderer(_renderer);
   if (_surface) SDL_FreeSurface(_surface);
   if (_hiddenWindow) SDL_DestroyWindow(_hiddenWindow);
@@ -135,7 +136,7 @@ bool Renderer::Setup(std::string* error) {
 
 // Follows the window's size; a resized window gets a new frame image.
 bool Renderer::FitOutput(std::string* error) {
-  int w = _width, h = _height;
+  int w = _outWidth, h = _outHeight;
   if (_window && (SDL_GetRendererOutputSize(_renderer, &w, &h) != 0 || w <= 0 || h <= 0)) {
     if (error) *error = SDL_GetError();
     return false;
@@ -144,14 +145,22 @@ bool Renderer::FitOutput(std::string* error) {
     if (error) *error = "an output needs a size";
     return false;
   }
-  if (w == _width && h == _height && (_target || _surface)) {
-    _view = CanvasView(w, h);
-    return true;
+  const CanvasView::PixelRect fit =
+      _fitCanvas ? CanvasView::Fit(w, h) : CanvasView::PixelRect{0, 0, w, h};
+  if (fit != _fit) {
+    _fit = fit;
+    _width = fit.width;
+    _height = fit.height;
+    _view = CanvasView(_width, _height);
+    ++_frame;  // what was drawn before no longer stands for this output
   }
-  _width = w;
-  _height = h;
-  _view = CanvasView(w, h);
+  const bool ready = _window || _target || _surface;
+  if (w == _outWidth && h == _outHeight && ready) return true;
+  _outWidth = w;
+  _outHeight = h;
   _drawn = false;
+  // A window is drawn straight into; a frame is kept only when someone reads it.
+  if (_surface || _window) return true;
   if (_target) SDL_DestroyTexture(_target);
   _target = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!_target) {
@@ -159,6 +168,11 @@ bool Renderer::FitOutput(std::string* error) {
     return false;
   }
   return true;
+}
+
+void Renderer::SetFitCanvas(bool fit) {
+  _fitCanvas = fit;
+  FitOutput(nullptr);
 }
 
 void Renderer::FitWindow() {
@@ -170,12 +184,26 @@ void Renderer::BeginFrame(Color background) {
   ++_frame;
   if (_ticks == _ticksAtBegin) ++_ticks;  // drawn by hand: each frame drawn is a frame passed
   _ticksAtBegin = _ticks;
-  if (_target) SDL_SetRenderTarget(_renderer, _target);
+  if (_window) {
+    _replay.clear();
+    _replayBackground = background;
+  }
+  StartOutput(_target, background);
+}
+
+void Renderer::StartOutput(SDL_Texture* target, Color background) {
+  SDL_SetRenderTarget(_renderer, target);
+  SDL_RenderSetViewport(_renderer, nullptr);
   SDL_RenderSetClipRect(_renderer, nullptr);
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(_renderer, Channel(background.r), Channel(background.g),
                          Channel(background.b), 255);
   SDL_RenderClear(_renderer);
+  // Drawing and clips from here on are relative to the game's screen.
+  if (_fit.width != _outWidth || _fit.height != _outHeight) {
+    const SDL_Rect screen{_fit.x, _fit.y, _fit.width, _fit.height};
+    SDL_RenderSetViewport(_renderer, &screen);
+  }
 }
 
 bool Renderer::Upload(Cached& c, const Picture& p) {
@@ -289,6 +317,11 @@ SDL_Texture* Renderer::Texture(const std::shared_ptr<const Picture>& picture) {
 }
 
 void Renderer::Draw(const DrawList& list) {
+  if (_window) _replay.push_back(list);
+  DrawInto(list);
+}
+
+void Renderer::DrawInto(const DrawList& list) {
   if (list.items.empty()) return;
   auto& verts = _scratch->vertices;
   verts.resize(list.vertices.size());
@@ -427,20 +460,37 @@ void Renderer::EndFrame() {
     SDL_RenderFlush(_renderer);
     return;
   }
-  SDL_SetRenderTarget(_renderer, nullptr);
-  SDL_RenderCopy(_renderer, _target, nullptr, nullptr);
   SDL_RenderPresent(_renderer);
 }
 
 Pixels Renderer::ReadPixels() {
   Pixels out;
   if (!_drawn) return out;
-  if (_target) SDL_SetRenderTarget(_renderer, _target);
-  out.width = _width;
-  out.height = _height;
-  out.rgba.resize(static_cast<std::size_t>(_width) * _height * 4);
+  SDL_Texture* from = _target;
+  if (_window) {
+    // What the window shows is gone once presented: the frame is drawn again, off screen.
+    if (_capture && (_captureWidth != _outWidth || _captureHeight != _outHeight)) {
+      SDL_DestroyTexture(_capture);
+      _capture = nullptr;
+    }
+    if (!_capture) {
+      _capture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                   _outWidth, _outHeight);
+      _captureWidth = _outWidth;
+      _captureHeight = _outHeight;
+    }
+    if (!_capture) return out;
+    StartOutput(_capture, _replayBackground);
+    for (const DrawList& list : _replay) DrawInto(list);
+    from = _capture;
+  }
+  if (from) SDL_SetRenderTarget(_renderer, from);
+  SDL_RenderSetViewport(_renderer, nullptr);
+  out.width = _outWidth;
+  out.height = _outHeight;
+  out.rgba.resize(static_cast<std::size_t>(_outWidth) * _outHeight * 4);
   if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(),
-                           _width * 4) != 0)
+                           _outWidth * 4) != 0)
     out = Pixels{};
   if (_window) SDL_SetRenderTarget(_renderer, nullptr);
   return out;

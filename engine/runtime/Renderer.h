@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/DrawList.h"
 #include "engine/runtime/CanvasView.h"
 #include "engine/runtime/Pixels.h"
 
@@ -22,8 +23,10 @@ struct DrawItem;
 class Picture;
 class PictureSource;
 
-// Executes draw lists with SDL, the same way into a window or into memory. Frames are drawn
-// into a target texture first, so the last finished frame can be read back at any time.
+// Executes draw lists with SDL, the same way into a window or into memory. A window is drawn
+// into straight, with no copy of the whole frame; reading its last frame back draws that
+// frame again into a texture. Offscreen, frames are drawn into a target texture (or a
+// surface) that is read back.
 //
 // Offscreen it prefers SDL's offscreen video driver with an OpenGL renderer (Mesa's CPU
 // rasteriser where there is no GPU) and falls back to SDL's software renderer; setting
@@ -40,8 +43,18 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  int Width() const { return _width; }  // output pixels
+  // The game's screen in pixels: the whole output, or with SetFitCanvas the canvas-shaped
+  // part of it the game is shown in.
+  int Width() const { return _width; }
   int Height() const { return _height; }
+  // The whole output (window or image), bars included.
+  int OutputWidth() const { return _outWidth; }
+  int OutputHeight() const { return _outHeight; }
+  // Where the game's screen lies in the output.
+  const CanvasView::PixelRect& Screen() const { return _fit; }
+  // On: the game is shown whole at the canvas's shape in any output, centred, and the spare
+  // sides are filled with the frame's background. Off (the default): the game has it all.
+  void SetFitCanvas(bool fit);
   // Where the reference canvas sits, for what is drawn outside any UI canvas.
   const CanvasView& View() const { return _view; }
   // The SDL render driver in use: "opengl", "software", ...
@@ -57,14 +70,14 @@ class Renderer {
   // The last frame stays on screen as it is: its pictures count as used, others age.
   void KeepShown(const DrawList& list);
 
-  // Starts a frame with the whole output filled with `background`.
+  // Starts a frame with the whole output filled with `background`, bars included.
   void BeginFrame(Color background);
   // The list's triangles, in order, over what is there. Positions are screen pixels, y up,
   // for a screen of the output's size.
   void Draw(const DrawList& list);
   // Finishes the frame and shows it in the window, if any.
   void EndFrame();
-  // The last finished frame; empty before the first.
+  // The last finished frame, the whole output; empty before the first.
   Pixels ReadPixels();
 
   // For measuring against bare SDL calls.
@@ -91,6 +104,10 @@ class Renderer {
   };
   Renderer() = default;
   bool Setup(std::string* error);
+  // Makes `target` (null: the window) the output, filled with `background`, the game's
+  // screen its viewport.
+  void StartOutput(SDL_Texture* target, Color background);
+  void DrawInto(const DrawList& list);
   bool FitOutput(std::string* error);
   bool Upload(Cached& c, const Picture& p);
   // Draws a textured rectangle (any rotation) as a copy; false when the item is no rectangle.
@@ -106,11 +123,19 @@ class Renderer {
   SDL_Renderer* _renderer = nullptr;
   SDL_Texture* _target = nullptr;
   SDL_Texture* _white = nullptr;  // plain-colour triangles use it
+  // A window's last frame, to draw again when it is read back.
+  std::vector<DrawList> _replay;
+  Color _replayBackground;
+  SDL_Texture* _capture = nullptr;
+  int _captureWidth = 0, _captureHeight = 0;
   std::string _backend;
   bool _premultiplied = false;
   bool _software = false;
   int _blendMode = 0;  // SDL_BlendMode for pictures
   int _width = 0, _height = 0;
+  int _outWidth = 0, _outHeight = 0;
+  bool _fitCanvas = false;
+  CanvasView::PixelRect _fit;
   CanvasView _view{1, 1};
   bool _drawn = false;
   std::uint64_t _frame = 0;

@@ -199,6 +199,43 @@ class KeyStep : public FrameSequence {
   bool _down = false;
 };
 
+// A key pressed and let go, as a quick tap of it: down for one frame, up in the next.
+class PressStep : public FrameSequence {
+ public:
+  explicit PressStep(const ScriptArgs& a) {
+    a.Expect(1, "NAME");
+    _name = a.Word(0);
+  }
+
+ protected:
+  int Frames() const override { return 2; }
+  void Act(ScriptContext&, int frame) override { Input::FeedKey(_name, frame == 0); }
+
+ private:
+  std::string _name;
+};
+
+// The mouse over a canvas point, its wheel turned by some notches in one frame.
+class WheelStep : public FrameSequence {
+ public:
+  explicit WheelStep(const ScriptArgs& a) {
+    a.Expect(3, "X Y NOTCHES");
+    _point = Vec2{a.Number(0, "X"), a.Number(1, "Y")};
+    _notches = a.Number(2, "NOTCHES");
+  }
+
+ protected:
+  int Frames() const override { return 1; }
+  void Act(ScriptContext&, int) override {
+    Pointer::Hover(CanvasToScreen(_point));
+    Input::FeedMouseScroll({0, _notches});
+  }
+
+ private:
+  Vec2 _point;
+  float _notches = 0;
+};
+
 // A step done at once by one call.
 class ActionStep : public ScriptStep {
  public:
@@ -664,6 +701,8 @@ Table& TheTable() {
     t.Add("tap-if", [](const ScriptArgs& a) { return std::make_unique<TapStep>(a, true); });
     t.Add("drag", Make<DragStep>());
     t.Add("key", Make<KeyStep>());
+    t.Add("press", Make<PressStep>());
+    t.Add("wheel", Make<WheelStep>());
     t.Add("pause", Action([](ScriptContext& c) { c.world.SetPaused(true); }));
     t.Add("resume", Action([](ScriptContext& c) { c.world.SetPaused(false); }));
     t.Add("focus", [](const ScriptArgs& a) {

@@ -7,11 +7,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/assets/Picture.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
+#include "engine/runtime/CanvasView.h"
 #include "engine/runtime/Pointer.h"
+#include "engine/runtime/WindowHints.h"
 
 namespace engine {
 namespace {
@@ -68,6 +71,7 @@ std::unique_ptr<Window> Window::Open(int width, int height, std::string* error) 
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  w->SetSizeLimits();
   if (Screen::Dpi() > 0) {
     Log::Info(fmt::format("window: density {:g} dpi, as given", Screen::Dpi()));
   } else if (const float dpi = w->DisplayDpi(); dpi > 0) {
@@ -87,18 +91,54 @@ float Window::DisplayDpi() const {
   return std::isfinite(diagonal) && diagonal > 0 ? diagonal : 0;
 }
 
+void Window::SetSizeLimits() {
+  SDL_SetWindowMinimumSize(_window, kMinWidth, kMinHeight);
+  KeepShape(_window, static_cast<int>(CanvasView::kWidth), static_cast<int>(CanvasView::kHeight));
+}
+
+void Window::SetIcon(const Picture& icon) {
+  if (icon.width <= 0 || icon.height <= 0 ||
+      icon.rgba.size() < static_cast<std::size_t>(icon.width) * icon.height * 4)
+    return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(icon.rgba.data()), icon.width, icon.height, 32, icon.width * 4,
+      SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(_window, surface);
+  SDL_FreeSurface(surface);
+}
+
+bool Window::Fullscreen() const {
+  return (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Window::ToggleFullscreen() {
+  const bool on = !Fullscreen();
+  if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning(fmt::format("window: cannot {} fullscreen: {}", on ? "go" : "leave",
+                             SDL_GetError()));
+    return;
+  }
+  Log::Info(on ? "window: fullscreen" : "window: fullscreen off");
+}
+
 Window::~Window() {
   if (_window) SDL_DestroyWindow(_window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool Window::PumpEvents(World& world) {
-  int w = 0, h = 0;
+  int w = 0, h = 0, pw = 0, ph = 0;
   SDL_GetWindowSize(_window, &w, &h);
-  // Window points to screen pixels (y up), which may be finer than points on dense displays.
-  const float sx = w > 0 && Screen::Width() > 0 ? float(Screen::Width()) / float(w) : 1.0f;
-  const float sy = h > 0 && Screen::Height() > 0 ? float(Screen::Height()) / float(h) : 1.0f;
-  auto canvas = [&](int x, int y) { return Vec2{float(x) * sx, float(h - y) * sy}; };
+  SDL_GetWindowSizeInPixels(_window, &pw, &ph);
+  // Window points to pixels (finer on dense displays), then to the game's screen: the
+  // canvas-shaped part of the window the renderer shows the game in, y up.
+  const float sx = w > 0 && pw > 0 ? float(pw) / float(w) : 1.0f;
+  const float sy = h > 0 && ph > 0 ? float(ph) / float(h) : 1.0f;
+  const CanvasView::PixelRect fit = CanvasView::Fit(pw, ph);
+  auto canvas = [&](int x, int y) {
+    return Vec2{float(x) * sx - float(fit.x), float(fit.y + fit.height) - float(y) * sy};
+  };
   bool open = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -127,9 +167,22 @@ bool Window::PumpEvents(World& world) {
         break;
       }
       case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        if (!e.key.repeat) Input::FeedKey(KeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+      case SDL_KEYUP: {
+        const SDL_Keycode key = e.key.keysym.sym;
+        const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        if (key == SDLK_F11 || ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && alt)) {
+          if (e.type == SDL_KEYDOWN && !e.key.repeat) ToggleFullscreen();
+          break;
+        }
+        if (!e.key.repeat) Input::FeedKey(KeyName(key), e.type == SDL_KEYDOWN);
         break;
+      }
+      case SDL_MOUSEWHEEL: {
+        // Whole notches (positive: away from the user), in the direction the user meant.
+        const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        Input::FeedMouseScroll({e.wheel.preciseX * flip, e.wheel.preciseY * flip});
+        break;
+      }
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_MINIMIZED:
@@ -147,9 +200,11 @@ bool Window::PumpEvents(World& world) {
             _exposed = true;
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED: {
-            int pw = e.window.data1, ph = e.window.data2;
-            SDL_GetWindowSizeInPixels(_window, &pw, &ph);
-            Screen::SetSize(pw, ph);
+            int nw = e.window.data1, nh = e.window.data2;
+            SDL_GetWindowSizeInPixels(_window, &nw, &nh);
+            const CanvasView::PixelRect screen = CanvasView::Fit(nw, nh);
+            Screen::SetSize(screen.width, screen.height);
+            _exposed = true;  // the bars moved
             break;
           }
         }

@@ -62,6 +62,8 @@ void Call(PointerHandler& h, PointerEventType type, const PointerEvent& e) {
       return h.OnDrag(e);
     case PointerEventType::EndDrag:
       return h.OnEndDrag(e);
+    case PointerEventType::Scroll:
+      return h.OnScroll(e);
   }
 }
 
@@ -183,6 +185,15 @@ void EventSystem::Process() {
         Release(*p);
         break;
     }
+  }
+  // The wheel turns whatever takes it under the mouse, held or not.
+  if (const Vec2 wheel = Input::MouseScrollDelta(); wheel.x != 0 || wheel.y != 0) {
+    PointerEvent e;
+    e.pointerId = -1;
+    e.position = e.pressPosition = Input::MousePosition();
+    e.scrollDelta = wheel;
+    e.hit = Raycast(e.position);
+    Send(HandlerOf(e.hit.Get(), PointerEventType::Scroll), PointerEventType::Scroll, e);
   }
   // Pointers whose touch is gone without an end (input reset) are dropped.
   std::erase_if(_pointers, [](const PointerState& p) {

@@ -21,7 +21,8 @@ class World;
 // that does not block raycasts, and children outside an enabled mask are missed. The release
 // (up, click) goes to the object the press went to, wherever the pointer is then; the click
 // only when the pointer is still over it and never moved dragThreshold pixels from where it
-// went down. Moving that far starts a drag on the nearest handler of drags.
+// went down. Moving that far starts a drag on the nearest handler of drags. The mouse wheel
+// goes to the nearest handler of Scroll above what is under the mouse.
 //
 // Raycasts read the targets the frame's layout pass noted (UiWorld), so they look at the user
 // interface as it was last laid out and drawn. What one finds is checked against the live

@@ -13,7 +13,8 @@ ENGINE_REGISTER_ENUM(PointerEventType, {{"PointerEnter", PointerEventType::Point
                                         {"PointerClick", PointerEventType::PointerClick},
                                         {"BeginDrag", PointerEventType::BeginDrag},
                                         {"Drag", PointerEventType::Drag},
-                                        {"EndDrag", PointerEventType::EndDrag}});
+                                        {"EndDrag", PointerEventType::EndDrag},
+                                        {"Scroll", PointerEventType::Scroll}});
 
 void EventTrigger::Entry::Describe(TypeBuilder<Entry>& t) {
   t.Field("eventID", &Entry::eventID);

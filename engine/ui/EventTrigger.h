@@ -34,6 +34,7 @@ class EventTrigger : public Component, public PointerHandler {
   void OnBeginDrag(const PointerEvent&) override { Run(PointerEventType::BeginDrag); }
   void OnDrag(const PointerEvent&) override { Run(PointerEventType::Drag); }
   void OnEndDrag(const PointerEvent&) override { Run(PointerEventType::EndDrag); }
+  void OnScroll(const PointerEvent&) override { Run(PointerEventType::Scroll); }
 
   static void Describe(TypeBuilder<EventTrigger>& t);
 

@@ -11,6 +11,7 @@ struct PointerEvent {
   Vec2 position;
   Vec2 delta;  // since this pointer's previous event
   Vec2 pressPosition;
+  Vec2 scrollDelta;  // wheel notches, for Scroll: y > 0 away from the user
   bool dragging = false;
   Ref<SceneObject> hit;          // the raycast target under the pointer now
   Ref<SceneObject> pressTarget;  // the object that received the press (and gets up/click)

@@ -11,6 +11,7 @@ enum class PointerEventType {
   BeginDrag,
   Drag,
   EndDrag,
+  Scroll,  // the mouse wheel over the object
 };
 
 }  // namespace engine

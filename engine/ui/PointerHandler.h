@@ -20,6 +20,7 @@ class PointerHandler {
   virtual void OnBeginDrag(const PointerEvent&) {}
   virtual void OnDrag(const PointerEvent&) {}
   virtual void OnEndDrag(const PointerEvent&) {}
+  virtual void OnScroll(const PointerEvent&) {}
 };
 
 }  // namespace engine

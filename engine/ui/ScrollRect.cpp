@@ -54,6 +54,7 @@ void ScrollRect::Describe(TypeBuilder<ScrollRect>& t) {
   t.Field("movementType", &ScrollRect::movementType);
   t.Field("elasticity", &ScrollRect::elasticity);
   t.Field("inertia", &ScrollRect::inertia);
+  t.Field("scrollSensitivity", &ScrollRect::scrollSensitivity);
   t.Field("decelerationRate", &ScrollRect::decelerationRate);
   t.Field("horizontalScrollbar", &ScrollRect::horizontalScrollbar);
   t.Field("verticalScrollbar", &ScrollRect::verticalScrollbar);
@@ -183,7 +184,20 @@ bool ScrollRect::IsSettled() const {
 
 bool ScrollRect::HandlesPointerEvent(PointerEventType type) const {
   return type == PointerEventType::PointerDown || type == PointerEventType::BeginDrag ||
-         type == PointerEventType::Drag || type == PointerEventType::EndDrag;
+         type == PointerEventType::Drag || type == PointerEventType::EndDrag ||
+         type == PointerEventType::Scroll;
+}
+
+void ScrollRect::OnScroll(const PointerEvent& e) {
+  if (!IsActiveAndEnabled() || !content || _dragging) return;
+  // Turned away from the user the wheel shows what is above: the content goes down (and, on
+  // a horizontal list, right to left as the wheel tilts right).
+  Vec2 pos = ContentPosition();
+  if (vertical) pos.y -= e.scrollDelta.y * scrollSensitivity;
+  if (horizontal) pos.x -= e.scrollDelta.x * scrollSensitivity;
+  pos += Offset(pos);
+  velocity = {};
+  SetContentPosition(pos);
 }
 
 void ScrollRect::OnPointerDown(const PointerEvent&) {

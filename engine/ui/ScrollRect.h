@@ -35,6 +35,7 @@ class ScrollRect : public Component, public PointerHandler {
   Ref<Scrollbar> verticalScrollbar;
   Event<> onValueChanged;
 
+  float scrollSensitivity = 90;  // content units one wheel notch moves
   Vec2 velocity;  // content units per second, while coasting
 
   float VerticalNormalizedPosition() const;
@@ -51,6 +52,8 @@ class ScrollRect : public Component, public PointerHandler {
   void OnBeginDrag(const PointerEvent& e) override;
   void OnDrag(const PointerEvent& e) override;
   void OnEndDrag(const PointerEvent& e) override;
+  // The wheel moves the content within its bounds, as a short drag would.
+  void OnScroll(const PointerEvent& e) override;
 
   static void Describe(TypeBuilder<ScrollRect>& t);
 

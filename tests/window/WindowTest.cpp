@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -135,7 +137,9 @@ class WindowTest : public ::testing::Test {
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool"})
       if (!Installed(tool)) GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
-    out = fs::path(LANTERNFOLK_BINARY).parent_path() / "window";
+    // One folder per test: they may run side by side.
+    out = fs::path(LANTERNFOLK_BINARY).parent_path() / "window" /
+          ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(out);
     fs::create_directories(out / "user");
     logFile = out / "run.log";
@@ -157,9 +161,52 @@ class WindowTest : public ::testing::Test {
            fs::exists(png);
   }
 
-  fs::path out, logFile;
+  // The program, English, on this test's display; --seconds only guards against a hang.
+  std::unique_ptr<Child> Start(const std::string& size) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return std::make_unique<Child>(
+        std::vector<std::string>{LANTERNFOLK_BINARY, "--scene", "main", "--size", size,
+                                 "--seconds", std::to_string(Limit(120s).count() / 1000), "--data",
+                                 LANTERNFOLK_DATA_DIR, "--user-dir", userDir.string(), "--log",
+                                 logFile.string()},
+        Environment({"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "LANG", "LC_MESSAGES"},
+                    {"DISPLAY=" + display, "LC_ALL=en_US.UTF-8", "SDL_AUDIODRIVER=dummy",
+                     std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                         "detect_leaks=0"}),
+        out / "run.err");
+  }
+  // The program's visible window, or empty.
+  std::string FindWindow(pid_t pid) const {
+    const auto found =
+        Output("timeout " + std::to_string(Limit(30s).count() / 1000) + " " +
+               Xdotool("search --sync --onlyvisible --pid " + std::to_string(pid)));
+    return found && !found->empty() ? found->substr(0, found->find('\n')) : std::string();
+  }
+  bool Key(const std::string& window, const std::string& key) const {
+    return std::system(Xdotool("windowfocus --sync " + window + " key " + key).c_str()) == 0;
+  }
+  // Log lines containing `text` so far.
+  int LogCount(const std::string& text) const {
+    const std::string log = Log();
+    int n = 0;
+    for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+  }
+
+  fs::path out, logFile, userDir;
   std::string display;
 };
+
+// The shot's pixel (x, y from the top) as 0xRRGGBB, read through ImageMagick.
+std::optional<int> Pixel(const fs::path& png, int x, int y) {
+  const auto text = Output("convert " + png.string() + " -format '%[fx:int(255*p{" +
+                           std::to_string(x) + "," + std::to_string(y) + "}.r)],%[fx:int(255*p{" +
+                           std::to_string(x) + "," + std::to_string(y) + "}.g)],%[fx:int(255*p{" +
+                           std::to_string(x) + "," + std::to_string(y) + "}.b)]' info:");
+  int r = 0, g = 0, b = 0;
+  if (!text || std::sscanf(text->c_str(), "%d,%d,%d", &r, &g, &b) != 3) return std::nullopt;
+  return r << 16 | g << 8 | b;
+}
 
 TEST_F(WindowTest, DragTurnsThePageAndPlayOpensTheTaleCard) {
   testsupport::XServer xvfb({"-screen", "0", "1080x1920x24"}, (out / "xvfb.log").string(),
@@ -223,6 +270,149 @@ TEST_F(WindowTest, DragTurnsThePageAndPlayOpensTheTaleCard) {
   ASSERT_TRUE(app.Exited(Limit(20s))) << "the program did not end on SIGTERM";
   EXPECT_EQ(app.Status(), 128 + SIGTERM) << Log() << ReadAll(out / "run.err");
   EXPECT_FALSE(LogHas("[error]")) << Log();
+}
+
+// The window is drawn into straight, and a script's screenshot still shows the last frame,
+// the whole window with its bars.
+TEST_F(WindowTest, AScriptScreenshotInAWindowShowsTheFrameWithItsBars) {
+  testsupport::XServer xvfb({"-screen", "0", "1280x1080x24"}, (out / "xvfb.log").string(),
+                            Limit(60s));
+  ASSERT_TRUE(xvfb.Ready()) << "Xvfb did not come up: " << ReadAll(out / "xvfb.log");
+  display = xvfb.Display();
+  {
+    std::ofstream script(out / "shot.txt");
+    script << "wait 3\nscreenshot menu\nquit\n";
+  }
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  Child app({LANTERNFOLK_BINARY, "--scene", "main", "--size", "1000x700", "--seconds",
+             std::to_string(Limit(120s).count() / 1000), "--data", LANTERNFOLK_DATA_DIR,
+             "--user-dir", (out / "user").string(), "--log", logFile.string(), "--script",
+             (out / "shot.txt").string(), "--screenshot-dir", out.string()},
+            Environment({"WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "LANG", "LC_MESSAGES"},
+                        {"DISPLAY=" + display, "LC_ALL=en_US.UTF-8", "SDL_AUDIODRIVER=dummy",
+                         std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                             "detect_leaks=0"}),
+            out / "run.err");
+  ASSERT_GT(app.Pid(), 0);
+  ASSERT_TRUE(app.Exited(Limit(90s))) << Log();
+  ASSERT_EQ(app.Status(), 0) << Log() << ReadAll(out / "run.err");
+  ASSERT_TRUE(LogHas("in a window at 1000x700, the game 394x700")) << Log();
+  const fs::path png = out / "menu.png";
+  ASSERT_TRUE(fs::exists(png));
+  const auto size = Output("identify -format '%wx%h' " + png.string());
+  EXPECT_EQ(size.value_or("?"), "1000x700");
+  const auto bar = Pixel(png, 0, 350);
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(Pixel(png, 302, 10), bar);
+  EXPECT_EQ(Pixel(png, 697, 690), bar);
+  EXPECT_NE(Pixel(png, 500, 100), bar);  // the sky
+}
+
+// In a tall, a wide and a nearly square window the whole 9:16 menu shows between bars of
+// one colour, and taps at the top, the middle and the bottom of the canvas land, mapped
+// through the same fit; the keys go back, turn the page and close the card.
+TEST_F(WindowTest, AnyWindowShowsTheWholeCanvasAndTheKeysGetAround) {
+  testsupport::XServer xvfb({"-screen", "0", "1280x1080x24"}, (out / "xvfb.log").string(),
+                            Limit(60s));
+  ASSERT_TRUE(xvfb.Ready()) << "Xvfb did not come up: " << ReadAll(out / "xvfb.log");
+  display = xvfb.Display();
+  struct Shape {
+    int w, h;
+    int barX, barY;  // the canvas's top-left corner in the window
+  } shapes[] = {{540, 960, 0, 0}, {1000, 700, 303, 0}, {1200, 1000, 318, 0}};
+  for (const Shape& shape : shapes) {
+    const std::string size = std::to_string(shape.w) + "x" + std::to_string(shape.h);
+    SCOPED_TRACE(size);
+    // A first start each time, with a log of its own.
+    logFile = out / ("run-" + size + ".log");
+    userDir = out / ("user-" + size);
+    fs::create_directories(userDir);
+    std::unique_ptr<Child> app = Start(size);
+    ASSERT_GT(app->Pid(), 0);
+    ASSERT_TRUE(WaitLog("lanternfolk: running scene 'main'", Limit(60s)))
+        << Log() << ReadAll(out / "run.err");
+    const std::string window = FindWindow(app->Pid());
+    ASSERT_FALSE(window.empty()) << "no visible window of the program";
+    const auto geometry = Output(Xdotool("getwindowgeometry " + window));
+    ASSERT_TRUE(geometry && geometry->find(size) != std::string::npos)
+        << geometry.value_or("no geometry");
+    // The window manager is asked to keep the shape and not to go below a third of the canvas.
+    const auto hints = Output("xprop -display " + display + " -id " + window +
+                              " WM_NORMAL_HINTS _NET_WM_ICON");
+    ASSERT_TRUE(hints);
+    EXPECT_NE(hints->find("minimum size: 360 by 640"), std::string::npos) << *hints;
+    EXPECT_NE(hints->find("minimum aspect ratio: 1080/1920"), std::string::npos) << *hints;
+    EXPECT_NE(hints->find("Icon (128 x 128)"), std::string::npos)
+        << hints->substr(0, 400);
+
+    const float scale = float(shape.h - 2 * shape.barY) / 1920.0f;
+    const int canvasW = static_cast<int>(std::lround(1080 * scale));
+    auto tap = [&](float cx, float cy) {
+      const int x = shape.barX + static_cast<int>(std::lround(cx * scale));
+      const int y = shape.barY + static_cast<int>(std::lround((1920 - cy) * scale));
+      return std::system(Xdotool("mousemove --window " + window + " " + std::to_string(x) +
+                                 " " + std::to_string(y) + " click 1")
+                             .c_str()) == 0;
+    };
+    Settle(3s);  // the menu fades in and takes input only once it is up
+    const std::string name = "menu-" + size;
+    ASSERT_TRUE(Shot(window, name));
+    const fs::path shot = out / (name + ".png");
+    if (shape.barX > 0) {
+      // Bars of the backdrop's one colour on both sides; the canvas itself reaches the edges.
+      const auto bar = Pixel(shot, 0, 0);
+      ASSERT_TRUE(bar);
+      for (int y : {0, shape.h / 2, shape.h - 1}) {
+        EXPECT_EQ(Pixel(shot, 1, y), bar) << "left bar at y " << y;
+        EXPECT_EQ(Pixel(shot, shape.barX - 1, y), bar) << "left bar at y " << y;
+        EXPECT_EQ(Pixel(shot, shape.barX + canvasW, y), bar) << "right bar at y " << y;
+        EXPECT_EQ(Pixel(shot, shape.w - 1, y), bar) << "right bar at y " << y;
+      }
+    }
+
+    // The title band's button at the top opens the list; Escape goes back from it.
+    ASSERT_TRUE(tap(540, 1710));
+    Settle(1500ms);
+    ASSERT_TRUE(Key(window, "Escape"));
+    ASSERT_TRUE(WaitLog("key escape: presses Canvas/ListHeader/Back", Limit(20s))) << Log();
+    Settle(1500ms);
+    // The bottom bar's menu button opens the side menu; Escape closes it.
+    ASSERT_TRUE(tap(110, 100));
+    ASSERT_TRUE(WaitLog("ShowMenu", Limit(20s))) << Log();
+    Settle(2s);
+    ASSERT_TRUE(Key(window, "Escape"));
+    ASSERT_TRUE(WaitLog("key escape: presses Canvas/BackToPlanets", Limit(20s))) << Log();
+    ASSERT_TRUE(WaitLog("ShowPlanet", Limit(20s))) << Log();
+    Settle(2s);
+    // Right turns to the first tale, whose play button in the middle opens its preview.
+    ASSERT_TRUE(Key(window, "Right"));
+    ASSERT_TRUE(WaitLog("menu page 1", Limit(20s))) << Log();
+    Settle(1500ms);
+    ASSERT_TRUE(tap(540, 330));
+    ASSERT_TRUE(WaitLog("open tale: Repka", Limit(30s))) << Log();
+    Settle(3s);  // the card's entrance
+    ASSERT_TRUE(Shot(window, "tale-" + size));
+    ASSERT_TRUE(Key(window, "Escape"));
+    ASSERT_TRUE(WaitLog("key escape: presses Canvas/Preview/Close", Limit(20s))) << Log();
+    // On the menu itself Escape does nothing.
+    Settle(3s);
+    const int before = LogCount("key escape");
+    ASSERT_TRUE(Key(window, "Escape"));
+    Settle(1s);
+    EXPECT_EQ(LogCount("key escape"), before) << Log();
+
+    // F11 and Alt+Enter switch fullscreen (here, with no window manager to grant it, the
+    // request is all there is to see); the game is not handed either key.
+    ASSERT_TRUE(Key(window, "F11"));
+    ASSERT_TRUE(WaitLog("window: fullscreen", Limit(20s))) << Log();
+    ASSERT_TRUE(Key(window, "alt+Return"));
+    ASSERT_TRUE(WaitLog("window: fullscreen off", Limit(20s))) << Log();
+    EXPECT_FALSE(LogHas("key return:")) << Log();
+
+    kill(app->Pid(), SIGTERM);
+    ASSERT_TRUE(app->Exited(Limit(20s))) << "the program did not end on SIGTERM";
+    EXPECT_FALSE(LogHas("[error]")) << Log();
+  }
 }
 
 }  // namespace

@@ -441,6 +441,7 @@ class Main:
         self.lock()
         self.language_panel()
         self.debug_panel()
+        self.focus_ring()
         c.add(Node("CenterPoint", rect=at(540, 960, 10, 10)))
         # Where the planets view, shrunk to half, stands beside the side menu: wholly on the
         # screen, its left edge at the middle.
@@ -973,6 +974,24 @@ class Main:
                                                               size=(110, 110)),
                                                "pictures/ui/close.svg"))
 
+    def focus_ring(self):
+        # Over everything, taking no taps: a dark frame with a lamp-lit line inside it, seen
+        # on the light pages and the dark ones alike.
+        ring = self.canvas.add(Node("FocusRing", rect=at(540, 960, 100, 100), active=False))
+        for inset, thick, colour in ((0, 18, INK), (5, 8, GLOW)):
+            edges = {"Top": rect(amin=(0, 1), amax=(1, 1), pivot=(0.5, 1), pos=(0, -inset),
+                                 size=(-2 * inset, thick)),
+                     "Bottom": rect(amin=(0, 0), amax=(1, 0), pivot=(0.5, 0), pos=(0, inset),
+                                    size=(-2 * inset, thick)),
+                     "Left": rect(amin=(0, 0), amax=(0, 1), pivot=(0, 0.5), pos=(inset, 0),
+                                  size=(thick, -2 * inset)),
+                     "Right": rect(amin=(1, 0), amax=(1, 1), pivot=(1, 0.5), pos=(-inset, 0),
+                                   size=(thick, -2 * inset))}
+            for side, r in edges.items():
+                ring.add(Node(f"{side}{'Line' if inset else 'Frame'}", rect=r,
+                              comps=[image(color=colour, raycast=False)]))
+        self.ring = ring
+
     def debug_button(self, label, *bindings):
         b = label_button(f"B{len(self.debug_grid.children):02d}", at(0, 0, 300, 90), label,
                          *bindings, size=22)
@@ -1042,6 +1061,20 @@ class Main:
         self.wire_menu_states()
         self.wire_legacy()
         self.wire_misc()
+        self.wire_keys()
+
+    def wire_keys(self):
+        # Each key presses the first of its buttons a tap could press: the topmost screen's.
+        keys = self.platform.comp("EscapeHandler").fields
+        keys["backButtons"] = [Ref(b) for b in (
+            self.debug_close, self.lang_dim, self.pv_close, self.text_close_older,
+            self.text_close, self.card_back, self.back_to_planets, self.list_back)]
+        keys["previousButtons"] = [Ref(self.slide_prev)]
+        keys["nextButtons"] = [Ref(self.slide_next)]
+        keys["pauseButtons"] = [Ref(b) for b in (self.auto_stop, self.auto_run, self.slide_waves,
+                                                 self.slide_silence)]
+        keys["carousels"] = [Ref(self.ru_snap), Ref(self.en_snap)]
+        self.platform.comps.append(Comp("KeyboardFocus", ring=Ref(self.ring)))
 
     def load_bindings(self, tale):
         slides = tale in SLIDE_TALES
@@ -1103,7 +1136,8 @@ class Main:
                                            set_active(self.music_unmute, False)])
         self.scroll_view.comps.append(Comp("EventTrigger", triggers=[
             {"eventID": "PointerDown", "callback": [viewer_bind("OnPointerDown")]},
-            {"eventID": "PointerUp", "callback": [viewer_bind("OnPointerUp")]}]))
+            {"eventID": "PointerUp", "callback": [viewer_bind("OnPointerUp")]},
+            {"eventID": "Scroll", "callback": [viewer_bind("OnWheel")]}]))
         self.story_text.comps.append(Comp("LinkHandler", text=Ref(self.story_text), linkIds=[
             {"id": "theatre", "link": SOCIAL}, {"id": "shop", "link": SHOP}]))
         self.slide_text.comps.append(Comp("LinkHandler", text=Ref(self.slide_text), linkIds=[

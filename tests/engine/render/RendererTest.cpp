@@ -36,6 +36,44 @@ class RendererTest : public ::testing::Test {
   std::unique_ptr<Renderer> renderer = Renderer::Offscreen(64, 64, &why);
 };
 
+// Fitted, the game draws in its own screen coordinates inside the output, its clips are its
+// own too, and the spare sides show the frame's background.
+TEST(RendererFitTest, DrawsTheGameInsideBarsOfTheBackground) {
+  struct Case {
+    int w, h;
+  } cases[] = {{200, 90}, {90, 200}};
+  for (const Case& c : cases) {
+    std::string why;
+    auto renderer = Renderer::Offscreen(c.w, c.h, &why);
+    ASSERT_TRUE(renderer) << why;
+    renderer->SetFitCanvas(true);
+    const CanvasView::PixelRect s = renderer->Screen();
+    ASSERT_EQ(renderer->Width(), s.width);
+    ASSERT_EQ(renderer->Height(), s.height);
+    ASSERT_TRUE(s.x > 0 || s.y > 0) << c.w << "x" << c.h;
+    const float W = static_cast<float>(s.width), H = static_cast<float>(s.height);
+    DrawList list;
+    list.background = {0, 0, 1, 1};
+    // Red wider than the screen on every side: the screen holds it, the bars stay blue.
+    list.AddQuad(nullptr, Square(-50, -50, W + 50, H + 50), {0, 0}, {1, 1}, {1, 0, 0, 1}, -1);
+    // Green clipped to the screen's top-left quarter.
+    const int clip = list.AddClip({0, H / 2, W / 2, H});
+    list.AddQuad(nullptr, Square(0, 0, W, H), {0, 0}, {1, 1}, {0, 1, 0, 1}, clip);
+    renderer->BeginFrame(list.background);
+    renderer->Draw(list);
+    renderer->EndFrame();
+    const Pixels p = renderer->ReadPixels();
+    ASSERT_EQ(p.width, c.w);
+    ASSERT_EQ(p.height, c.h);
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+    ExpectNear(At(p, 0, 0), {0, 0, 255, 255});                // a bar
+    ExpectNear(At(p, c.w - 1, c.h - 1), {0, 0, 255, 255});    // the other bar
+    ExpectNear(At(p, s.x + 1, s.y + 1), {0, 255, 0, 255});    // the screen's top left
+    ExpectNear(At(p, s.x + s.width - 2, s.y + s.height - 2), {255, 0, 0, 255});
+    ExpectNear(At(p, s.x + s.width - 2, s.y + 1), {255, 0, 0, 255});  // right of the clip
+  }
+}
+
 TEST_F(RendererTest, BlendsStraightColoursClipsAndFollowsScreenCoordinates) {
   ASSERT_TRUE(renderer) << why;
   DrawList list;

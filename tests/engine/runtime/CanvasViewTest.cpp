@@ -28,5 +28,27 @@ TEST(CanvasViewTest, MapsCornersBothWaysWithBarsOnTheSpareSide) {
   ExpectNear(tall.ToCanvas(tall.ToOutput({123, 456})), {123, 456});
 }
 
+// The game's screen in a window: the canvas's shape, whole, centred, never cropped.
+TEST(CanvasViewTest, FitsTheCanvasShapeWholeInsideAnyOutput) {
+  struct Case {
+    int w, h;
+    CanvasView::PixelRect want;
+  } cases[] = {
+      {540, 960, {0, 0, 540, 960}},       // the canvas's own shape
+      {1000, 700, {303, 0, 394, 700}},    // wide: bars left and right
+      {1200, 1000, {318, 0, 563, 1000}},  // nearly square
+      {540, 1200, {0, 120, 540, 960}},    // tall: bars above and below
+      {541, 960, {0, 0, 540, 960}},       // a pixel over rounds to the whole canvas
+      {1, 1, {0, 0, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    const CanvasView::PixelRect r = CanvasView::Fit(c.w, c.h);
+    EXPECT_EQ(r, c.want) << c.w << "x" << c.h << ": got " << r.x << "," << r.y << " " << r.width
+                         << "x" << r.height;
+    EXPECT_LE(r.x + r.width, c.w);
+    EXPECT_LE(r.y + r.height, c.h);
+  }
+}
+
 }  // namespace
 }  // namespace engine
