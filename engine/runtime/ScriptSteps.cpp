@@ -255,8 +255,24 @@ Pixels ReadFrame(ScriptContext& ctx) {
   return ctx.renderer ? ctx.renderer->ReadPixels() : Pixels{};
 }
 
+// The game's own screen inside a frame that has bars beside it (a window of another shape).
+Pixels GameScreen(ScriptContext& ctx, const Pixels& frame) {
+  if (!ctx.renderer || (ctx.renderer->Width() == frame.width &&
+                        ctx.renderer->Height() == frame.height))
+    return frame;
+  const CanvasView::PixelRect r = ctx.renderer->Screen();
+  if (r.x < 0 || r.y < 0 || r.x + r.width > frame.width || r.y + r.height > frame.height)
+    return frame;
+  Pixels out{r.width, r.height, std::vector<std::uint8_t>(std::size_t(r.width) * r.height * 4)};
+  for (int y = 0; y < r.height; ++y)
+    std::copy_n(&frame.rgba[(std::size_t(r.y + y) * frame.width + r.x) * 4], std::size_t(r.width) * 4,
+                &out.rgba[std::size_t(y) * r.width * 4]);
+  return out;
+}
+
 // Logs every text's contrast and fails with all the faults found, naming each object.
-void CheckScreen(ScriptContext& ctx, const Pixels& pixels, const std::string& where) {
+void CheckScreen(ScriptContext& ctx, const Pixels& frame, const std::string& where) {
+  const Pixels pixels = GameScreen(ctx, frame);
   const ScreenCheck::Result r = ScreenCheck::Run(ctx.world, pixels, FontCache::Shared());
   if (r.Clean()) {
     double lowest = 0;
