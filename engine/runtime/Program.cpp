@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
+#include <thread>
 
 #include "engine/core/Application.h"
 #include "engine/core/Input.h"
@@ -47,6 +50,18 @@ namespace fs = std::filesystem;
 constexpr float kHeadlessDelta = 1.0f / 60.0f;
 constexpr int kHeadlessWidth = 1080, kHeadlessHeight = 1920;
 constexpr int kWindowWidth = 540, kWindowHeight = 960;
+
+// Mesa's CPU rasteriser starts a thread per core, and on a phone-sized frame those threads
+// spend most of their time handing work to each other: the menu took 1.6 cores with fifteen
+// of them and 0.9 with two, at the same frame rate. One thread per quarter-million pixels of
+// the largest output; LP_NUM_THREADS, when set, decides. Set before any thread reads it.
+void PickRasterThreads(int width, int height) {
+  if (std::getenv("LP_NUM_THREADS")) return;
+  const long pixels = static_cast<long>(width) * height;
+  const long cores = std::max(1u, std::thread::hardware_concurrency());
+  const long threads = std::clamp((pixels + 259199) / 259200, 1L, cores);
+  setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
+}
 
 volatile std::sig_atomic_t gSignal = 0;
 void OnSignal(int sig) { gSignal = sig; }
@@ -132,6 +147,10 @@ void SetWindowIcon(Window& window, const std::string& dataDir, const std::string
 int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
   LogCapture log;  // the whole run, for expect-log
   RunScope scope;
+  if (o.headless)
+    PickRasterThreads(o.width.value_or(kHeadlessWidth), o.height.value_or(kHeadlessHeight));
+  else
+    PickRasterThreads(o.width.value_or(kWindowWidth), o.height.value_or(kWindowHeight));
 
   // Everything named on the command line is checked before anything starts.
   if (!o.logFile.empty() && !Log::SetFile(o.logFile)) {
