@@ -32,16 +32,16 @@ class Monkey {
         shot = _time;
       }
       if (!minuteLogged && _time >= 60) {
-        _out += "draw-frame\nlog-memory minute-one\n";
+        _out += Home() + "draw-frame\nlog-memory minute-one\n";
         minuteLogged = true;
       }
       if (!halfLogged && _time >= minutes * 30) {
-        _out += "draw-frame\nlog-memory half\n";
+        _out += Home() + "draw-frame\nlog-memory half\n";
         halfLogged = true;
       }
     }
     // Whatever was held is let go, and the last screen settles before the figure.
-    _out += "resume\nfocus gained\nwait 3\ndraw-frame\nlog-memory end\nquit\n";
+    _out += "resume\nfocus gained\n" + Home() + "draw-frame\nlog-memory end\nquit\n";
     return _out;
   }
 
@@ -56,6 +56,14 @@ class Monkey {
     else if (roll < 92) Pair("pause", "resume");
     else if (roll < 96) Pair("focus lost", "focus gained");
     else Language();
+  }
+
+  // Back to the menu by the keys before each figure, so figures taken on different screens
+  // are not compared: a reading screen holds more than the menu by design.
+  static std::string Home() {
+    std::string out;
+    for (int i = 0; i < 4; ++i) out += "press escape\nwait 1.5\n";
+    return out + "wait 2\n";
   }
 
   void Tap(double x, double y) { Line(fmt::format("tap {:.0f} {:.0f}", x, y), 2.0 / 60); }
