@@ -28,6 +28,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 
 namespace fs = std::filesystem;
 
@@ -377,24 +378,11 @@ bool IsFatalReport(std::string_view name) {
 
 // Says once, at the next start, that an earlier run crashed; the names said are kept in
 // crashes.noticed so the same report is not announced at every start.
-// Opened without following a link or waiting on a pipe; -1 unless it is a regular file.
-int OpenRegular(const fs::path& path, int flags) {
-  const int fd = open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd < 0) return -1;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    errno = EINVAL;
-    return -1;
-  }
-  return fd;
-}
-
 void NoticeEarlierCrashes(const fs::path& dir) {
   const fs::path noticedPath = dir.parent_path() / kNoticedFile;
   std::set<std::string> noticed;
   {
-    const int fd = OpenRegular(noticedPath, O_RDONLY);
+    const int fd = RegularFile::Open(noticedPath, O_RDONLY);
     if (fd < 0 && errno != ENOENT) {
       Log::Warning(
           fmt::format("crash reports: {:?} is not a regular file; earlier crashes are "
@@ -428,7 +416,7 @@ void NoticeEarlierCrashes(const fs::path& dir) {
                              (dir / name).string()));
     said += name + '\n';
   }
-  const int fd = OpenRegular(noticedPath, O_WRONLY | O_APPEND | O_CREAT);
+  const int fd = RegularFile::Open(noticedPath, O_WRONLY | O_APPEND | O_CREAT);
   if (fd < 0 || write(fd, said.data(), said.size()) != static_cast<ssize_t>(said.size()))
     Log::Warning(fmt::format("crash reports: cannot note the announced reports in {:?}",
                              noticedPath.string()));

@@ -20,6 +20,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/core/RegularFile.h"
 #include "engine/core/Time.h"
 
 namespace fs = std::filesystem;
@@ -101,27 +102,6 @@ std::string RandomToken() {
 // A name as logs show it: quoted, control characters escaped, so no name forges a line.
 std::string Quoted(const fs::path& path) { return fmt::format("{:?}", path.string()); }
 
-// Opens a user file without following a link or blocking on a pipe or device; only a regular
-// file is accepted. -1 with *problem set otherwise (errno ENOENT when there is none).
-int OpenRegular(const fs::path& path, std::string* problem) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) {
-    const int error = errno;
-    *problem = error == ELOOP ? "is a link, which is not followed"
-                              : std::error_code(error, std::generic_category()).message();
-    errno = error;
-    return -1;
-  }
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    *problem = "not a regular file";
-    errno = EINVAL;
-    return -1;
-  }
-  return fd;
-}
-
 // PATH.bad, else PATH.2.bad, PATH.3.bad, ...: an earlier bad file is never overwritten.
 fs::path AsidePath(const fs::path& path) {
   std::error_code ec;
@@ -133,7 +113,7 @@ fs::path AsidePath(const fs::path& path) {
 // The kept token, or none when there is no file or the file was bad (it is then moved aside).
 std::optional<std::string> ReadToken(const fs::path& path) {
   std::string problem;
-  const int fd = OpenRegular(path, &problem);
+  const int fd = RegularFile::Open(path, O_RDONLY, &problem);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
     throw std::runtime_error(
@@ -227,7 +207,7 @@ enum class ReadStatus { Ok, Gone, Bad };
 
 ReadStatus ReadMessageFile(const fs::path& path, std::string& text, std::string& problem) {
   std::string why;
-  const int fd = OpenRegular(path, &why);
+  const int fd = RegularFile::Open(path, O_RDONLY, &why);
   if (fd < 0) {
     if (errno == ENOENT) return ReadStatus::Gone;
     problem = fmt::format("{}: {}", Quoted(path), why);
