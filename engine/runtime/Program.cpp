@@ -1,6 +1,7 @@
 #include "engine/runtime/Program.h"
 
 #include <SDL.h>
+#include <malloc.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -61,6 +62,14 @@ void PickRasterThreads(int width, int height) {
   const long cores = std::max(1u, std::thread::hardware_concurrency());
   const long threads = std::clamp((pixels + 259199) / 259200, 1L, cores);
   setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 0);
+}
+
+// glibc raises its threshold for serving large blocks from their own mappings each time such
+// a block is freed, after which decoded pictures and texture copies come from the heap and
+// stay with the process when let go: a 20-minute soak grew from 256 to 296 MB that way, and
+// from 191 to 201 MB with a fixed threshold. MALLOC_MMAP_THRESHOLD_, when set, decides.
+void KeepLargeBlocksReturnable() {
+  if (!std::getenv("MALLOC_MMAP_THRESHOLD_")) mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 }
 
 volatile std::sig_atomic_t gSignal = 0;
@@ -147,6 +156,7 @@ void SetWindowIcon(Window& window, const std::string& dataDir, const std::string
 int Program::Run(const CommandLine& o, const std::string& bundledDataDir) {
   LogCapture log;  // the whole run, for expect-log
   RunScope scope;
+  KeepLargeBlocksReturnable();
   if (o.headless)
     PickRasterThreads(o.width.value_or(kHeadlessWidth), o.height.value_or(kHeadlessHeight));
   else
