@@ -25,7 +25,9 @@ class XServer {
           std::chrono::milliseconds limit) {
     int fds[2];
     if (pipe(fds) != 0) return;
-    std::vector<std::string> argv = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp"};
+    // -noreset: by default the server resets when its last client leaves, and a test that
+    // closes one window and opens the next can land in that reset and find no display.
+    std::vector<std::string> argv = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset"};
     argv.insert(argv.end(), options.begin(), options.end());
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
