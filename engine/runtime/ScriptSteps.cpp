@@ -291,26 +291,10 @@ void CheckScreen(ScriptContext& ctx, const Pixels& frame, const std::string& whe
                                 r.findings.size() == 1 ? "" : "s", all));
 }
 
-// Draws the last frame as a screenshot would, keeping and checking nothing: a random walk
-// stops in between screens, which no check should judge.
-class DrawFrameStep : public ScriptStep {
+// A step that reads the last drawn frame. At the very start nothing is drawn yet: it waits one
+// frame for the first, and fails naming itself if there is still none.
+class FrameStep : public ScriptStep {
  public:
-  explicit DrawFrameStep(const ScriptArgs& a) { a.Expect(0, ""); }
-  Progress Tick(ScriptContext& ctx) override {
-    if (ReadFrame(ctx).rgba.empty() && ctx.renderer && !_waited) {
-      _waited = true;
-      return Progress::NeedsFrame;
-    }
-    return Progress::Done;
-  }
-
- private:
-  bool _waited = false;
-};
-
-class ExpectScreenCleanStep : public ScriptStep {
- public:
-  explicit ExpectScreenCleanStep(const ScriptArgs& a) { a.Expect(0, ""); }
   Progress Tick(ScriptContext& ctx) override {
     const Pixels pixels = ReadFrame(ctx);
     if (pixels.rgba.empty()) {
@@ -318,14 +302,42 @@ class ExpectScreenCleanStep : public ScriptStep {
         _waited = true;
         return Progress::NeedsFrame;
       }
-      throw ScriptError("expect-screen-clean: no frame drawn");
+      if (!NeedsPixels()) return Progress::Done;
+      throw ScriptError(What() + ": no frame drawn");
     }
-    CheckScreen(ctx, pixels, "expect-screen-clean");
+    Use(ctx, pixels);
     return Progress::Done;
   }
 
+ protected:
+  virtual std::string What() const = 0;
+  virtual void Use(ScriptContext&, const Pixels&) {}
+  virtual bool NeedsPixels() const { return true; }
+
  private:
   bool _waited = false;
+};
+
+// Draws the last frame as a screenshot would, keeping and checking nothing: a random walk
+// stops in between screens, which no check should judge.
+class DrawFrameStep : public FrameStep {
+ public:
+  explicit DrawFrameStep(const ScriptArgs& a) { a.Expect(0, ""); }
+
+ protected:
+  std::string What() const override { return "draw-frame"; }
+  bool NeedsPixels() const override { return false; }
+};
+
+class ExpectScreenCleanStep : public FrameStep {
+ public:
+  explicit ExpectScreenCleanStep(const ScriptArgs& a) { a.Expect(0, ""); }
+
+ protected:
+  std::string What() const override { return "expect-screen-clean"; }
+  void Use(ScriptContext& ctx, const Pixels& pixels) override {
+    CheckScreen(ctx, pixels, "expect-screen-clean");
+  }
 };
 
 // Resident memory now and at its highest, from the kernel's view of this process.
@@ -339,7 +351,7 @@ std::string MemoryLine(const std::string& name) {
   return fmt::format("memory {}: resident {} kB, peak {} kB", name, resident, peak);
 }
 
-class ScreenshotStep : public ScriptStep {
+class ScreenshotStep : public FrameStep {
  public:
   explicit ScreenshotStep(const ScriptArgs& a) {
     a.ExpectAtLeast(1, "NAME");
@@ -354,16 +366,10 @@ class ScreenshotStep : public ScriptStep {
                       "'/', no '..')",
                       a.Rest(0)));
   }
-  Progress Tick(ScriptContext& ctx) override {
-    const Pixels pixels = ReadFrame(ctx);
-    if (pixels.rgba.empty()) {
-      // At the very start nothing is drawn yet: the first frame will be.
-      if (ctx.renderer && !_waited) {
-        _waited = true;
-        return Progress::NeedsFrame;
-      }
-      throw ScriptError(fmt::format("screenshot {}: no frame drawn", _name));
-    }
+
+ protected:
+  std::string What() const override { return "screenshot " + _name; }
+  void Use(ScriptContext& ctx, const Pixels& pixels) override {
     const std::filesystem::path path = std::filesystem::path(ctx.screenshotDir) / _name;
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
@@ -374,12 +380,10 @@ class ScreenshotStep : public ScriptStep {
     // Every screen a script keeps is checked as a person would see it; the picture is kept
     // first, to look at what failed.
     CheckScreen(ctx, pixels, "screenshot " + _name);
-    return Progress::Done;
   }
 
  private:
   std::string _name;
-  bool _waited = false;
 };
 
 class ExpectLogStep : public ScriptStep {
